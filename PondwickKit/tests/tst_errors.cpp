@@ -1,0 +1,112 @@
+#include "Async/Cancellation.h"
+#include "Drive/DriveSearchError.h"
+#include "Drive/TransportError.h"
+
+#include <QtTest>
+
+using namespace Pondwick;
+using Kind = DriveSearchError::Kind;
+using Code = TransportError::Code;
+
+class ErrorsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void temporaryCases_data();
+    void temporaryCases();
+    void equality();
+    void fromTransport_data();
+    void fromTransport();
+    void fromOtherErrors();
+};
+
+void ErrorsTest::temporaryCases_data()
+{
+    QTest::addColumn<DriveSearchError>("error");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("signInRefused") << DriveSearchError::signInRefused("access_denied") << false;
+    QTest::newRow("rateLimited") << DriveSearchError::rateLimited() << true;
+    QTest::newRow("rateLimited 3 s") << DriveSearchError::rateLimited(3) << true;
+    QTest::newRow("permissionDenied") << DriveSearchError::permissionDenied("no") << false;
+    QTest::newRow("server 500") << DriveSearchError::server(500) << true;
+    QTest::newRow("server 501") << DriveSearchError::server(501) << true;
+    QTest::newRow("badResponse 503") << DriveSearchError::badResponse(503, "x") << false;
+    QTest::newRow("notSignedIn") << DriveSearchError::notSignedIn() << false;
+    QTest::newRow("authorizationExpired") << DriveSearchError::authorizationExpired() << false;
+    QTest::newRow("signInTimedOut") << DriveSearchError::signInTimedOut() << false;
+    QTest::newRow("signInStateMismatch") << DriveSearchError::signInStateMismatch() << false;
+    QTest::newRow("offline") << DriveSearchError::offline() << true;
+    QTest::newRow("timedOut") << DriveSearchError::timedOut() << true;
+    QTest::newRow("invalidPageToken") << DriveSearchError::invalidPageToken() << false;
+    QTest::newRow("missingClientConfiguration") << DriveSearchError::missingClientConfiguration() << false;
+    QTest::newRow("insufficientScope") << DriveSearchError::insufficientScope() << false;
+    QTest::newRow("scopeNotGranted") << DriveSearchError::scopeNotGranted() << false;
+}
+
+void ErrorsTest::temporaryCases()
+{
+    QFETCH(DriveSearchError, error);
+    QFETCH(bool, temporary);
+    QCOMPARE(error.isTemporary(), temporary);
+    QVERIFY(QString::fromUtf8(error.what()).startsWith(error.caseName()));
+}
+
+void ErrorsTest::equality()
+{
+    QVERIFY(!(DriveSearchError::rateLimited() == DriveSearchError::rateLimited(3)));
+    QVERIFY(DriveSearchError::rateLimited(3) == DriveSearchError::rateLimited(3));
+    QVERIFY(DriveSearchError::rateLimited() == DriveSearchError::rateLimited());
+    QVERIFY(!(DriveSearchError::server(500) == DriveSearchError::server(502)));
+    QVERIFY(!(DriveSearchError::badResponse(0, "a") == DriveSearchError::badResponse(0, "b")));
+    QVERIFY(!(DriveSearchError::badResponse(500, "a") == DriveSearchError::server(500)));
+    QVERIFY(DriveSearchError::signInRefused("x") == DriveSearchError::signInRefused("x"));
+    QVERIFY(!(DriveSearchError::permissionDenied("x") == DriveSearchError::signInRefused("x")));
+    QCOMPARE(DriveSearchError::badResponse(500, "a \"b\"").description(),
+             QStringLiteral("badResponse(status: 500, message: \"a \\\"b\\\"\")"));
+}
+
+void ErrorsTest::fromTransport_data()
+{
+    QTest::addColumn<Code>("code");
+    QTest::addColumn<DriveSearchError>("expected");
+    const auto offline = DriveSearchError::offline();
+    QTest::newRow("not connected") << Code::notConnectedToInternet << offline;
+    QTest::newRow("connection lost") << Code::networkConnectionLost << offline;
+    QTest::newRow("cannot find host") << Code::cannotFindHost << offline;
+    QTest::newRow("cannot connect") << Code::cannotConnectToHost << offline;
+    QTest::newRow("dns") << Code::dnsLookupFailed << offline;
+    QTest::newRow("data not allowed") << Code::dataNotAllowed << offline;
+    QTest::newRow("roaming off") << Code::internationalRoamingOff << offline;
+    QTest::newRow("timed out") << Code::timedOut << DriveSearchError::timedOut();
+    QTest::newRow("cancelled") << Code::cancelled << DriveSearchError::badResponse(0, "cancelled");
+    QTest::newRow("bad url") << Code::badURL << DriveSearchError::badResponse(0, "unsupported URL");
+    QTest::newRow("tls") << Code::secureConnectionFailed
+                         << DriveSearchError::badResponse(0, TransportError::standardMessage(Code::secureConnectionFailed));
+}
+
+void ErrorsTest::fromTransport()
+{
+    QFETCH(Code, code);
+    QFETCH(DriveSearchError, expected);
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(TransportError(code))), expected);
+}
+
+void ErrorsTest::fromOtherErrors()
+{
+    // Already a service error: unchanged, never wrapped twice.
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(DriveSearchError::offline())), DriveSearchError::offline());
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(DriveSearchError::rateLimited(2))),
+             DriveSearchError::rateLimited(2));
+    // A transport error keeps its own wording.
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(TransportError(Code::unknown, "Proxy refused"))),
+             DriveSearchError::badResponse(0, "Proxy refused"));
+    // Cancellation is not singled out here.
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(CancellationError{})),
+             DriveSearchError::badResponse(0, "CancellationError()"));
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(std::runtime_error("disk full"))),
+             DriveSearchError::badResponse(0, "disk full"));
+    QCOMPARE(DriveSearchError::from(std::make_exception_ptr(42)).kind(), Kind::badResponse);
+}
+
+QTEST_GUILESS_MAIN(ErrorsTest)
+#include "tst_errors.moc"
