@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace Pondwick {
+
+// The program's entry among the applications the desktop starts at login.
+class LoginItem {
+    Q_GADGET
+public:
+    enum class Status { notRegistered = 0, enabled = 1, requiresApproval = 2, notFound = 3 };
+    Q_ENUM(Status)
+
+    virtual ~LoginItem() = default;
+    virtual Status status() const = 0;
+    // Adds (true) or removes (false) the entry; the reason when that failed.
+    virtual std::optional<QString> setEnabled(bool enabled) = 0;
+};
+
+} // namespace Pondwick

@@ -1,0 +1,211 @@
+#include "Settings/AppSettings.h"
+
+#include "Platform/X11GlobalShortcutMonitor.h"
+#include "Platform/XdgAutostartLoginItem.h"
+#include "Settings/SettingsLog.h"
+#include "Settings/SettingsTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace Pondwick {
+
+namespace {
+
+template<typename E> E storedCase(const QVariant &value, E fallback)
+{
+    if (value.typeId() != QMetaType::QString)
+        return fallback;
+    return fromRawValue<E>(value.toString()).value_or(fallback);
+}
+
+} // namespace
+
+AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_monitor(std::move(services.monitor)),
+      m_loginItem(std::move(services.loginItem)), m_folderDialog(std::move(services.folderDialog)),
+      m_fileAccess(std::move(services.fileAccess)), m_systemShortcuts(std::move(services.systemShortcuts))
+{
+    if (!m_monitor)
+        m_monitor = std::make_unique<X11GlobalShortcutMonitor>();
+    if (!m_loginItem)
+        m_loginItem = std::make_unique<XdgAutostartLoginItem>();
+    if (!m_folderDialog)
+        m_folderDialog = showFolderDialog;
+    if (!m_fileAccess)
+        m_fileAccess = std::make_shared<FileAccess>();
+    if (!m_systemShortcuts)
+        m_systemShortcuts = std::make_shared<SystemShortcutList>();
+    m_monitor->action = [this] {
+        if (onShortcut)
+            onShortcut();
+    };
+
+    const QVariant storedShortcut = m_store->value(SettingsKeys::globalShortcut);
+    if (storedShortcut.typeId() == QMetaType::QVariantMap || storedShortcut.typeId() == QMetaType::QVariantHash)
+        m_shortcut = GlobalShortcut::fromDictionary(storedShortcut.toMap());
+    else
+        m_shortcut = GlobalShortcut::defaultShortcut();
+    m_animatesPanel = storedBoolean(m_store->value(SettingsKeys::animatesPanel)).value_or(true);
+    m_showsDockIcon = storedBoolean(m_store->value(SettingsKeys::showsDockIcon)).value_or(true);
+    m_showsMenuBarIcon = storedBoolean(m_store->value(SettingsKeys::showsMenuBarIcon)).value_or(false);
+    m_usesLargeView = booleanReading(m_store->value(SettingsKeys::usesLargeView));
+    m_nameOrder = storedCase(m_store->value(SettingsKeys::nameSearchOrder), NameSearchOrder::recentlyOpened);
+    m_downloadPlace = storedCase(m_store->value(SettingsKeys::downloadPlace), DownloadPlace::downloadsFolder);
+    restoreChosenFolder();
+    refreshLoginItem();
+}
+
+AppSettings::~AppSettings() = default;
+
+template<typename T> bool AppSettings::update(T &field, T value, void (AppSettings::*changed)())
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    emit(this->*changed)();
+    return true;
+}
+
+void AppSettings::setShortcut(std::optional<GlobalShortcut> shortcut)
+{
+    m_store->setValue(SettingsKeys::globalShortcut,
+                      shortcut ? shortcut->dictionary() : GlobalShortcut::offDictionary());
+    update(m_shortcut, shortcut, &AppSettings::shortcutChanged);
+    applyShortcut();
+}
+
+void AppSettings::setIsRecordingShortcut(bool recording)
+{
+    if (update(m_isRecordingShortcut, recording, &AppSettings::isRecordingShortcutChanged))
+        applyShortcut();
+}
+
+void AppSettings::setAnimatesPanel(bool animates)
+{
+    m_store->setValue(SettingsKeys::animatesPanel, animates);
+    update(m_animatesPanel, animates, &AppSettings::animatesPanelChanged);
+}
+
+void AppSettings::setUsesLargeView(bool large)
+{
+    m_store->setValue(SettingsKeys::usesLargeView, large);
+    if (update(m_usesLargeView, large, &AppSettings::usesLargeViewChanged) && onLargeViewChange)
+        onLargeViewChange();
+}
+
+void AppSettings::setShowsDockIcon(bool shows)
+{
+    m_store->setValue(SettingsKeys::showsDockIcon, shows);
+    if (update(m_showsDockIcon, shows, &AppSettings::showsDockIconChanged) && onIconsChange)
+        onIconsChange();
+}
+
+void AppSettings::setShowsMenuBarIcon(bool shows)
+{
+    m_store->setValue(SettingsKeys::showsMenuBarIcon, shows);
+    if (update(m_showsMenuBarIcon, shows, &AppSettings::showsMenuBarIconChanged) && onIconsChange)
+        onIconsChange();
+}
+
+void AppSettings::setNameOrder(NameSearchOrder order)
+{
+    m_store->setValue(SettingsKeys::nameSearchOrder, rawValue(order));
+    update(m_nameOrder, order, &AppSettings::nameOrderChanged);
+}
+
+void AppSettings::setDownloadPlace(DownloadPlace place)
+{
+    m_store->setValue(SettingsKeys::downloadPlace, rawValue(place));
+    update(m_downloadPlace, place, &AppSettings::downloadPlaceChanged);
+}
+
+void AppSettings::applyShortcut()
+{
+    if (!m_shortcut || m_isRecordingShortcut) {
+        m_monitor->unregister();
+        if (!m_shortcut)
+            update(m_shortcutProblem, QString(), &AppSettings::shortcutProblemChanged);
+        if (m_isRecordingShortcut)
+            return;
+        qCInfo(settingsLog, "global shortcut: off");
+        return;
+    }
+    const QString keys = m_shortcut->displayText();
+    if (m_monitor->registerShortcut(*m_shortcut)) {
+        const QString problem =
+            m_shortcut->isUsedBySystem(*m_systemShortcuts) ? SettingsTexts::desktopAlsoUses(keys) : QString();
+        update(m_shortcutProblem, problem, &AppSettings::shortcutProblemChanged);
+        qCInfo(settingsLog, "global shortcut: on");
+    } else {
+        update(m_shortcutProblem, SettingsTexts::desktopDidNotAccept(keys), &AppSettings::shortcutProblemChanged);
+        qCCritical(settingsLog, "global shortcut: refused");
+    }
+}
+
+bool AppSettings::chosenFolderIsAvailable() const
+{
+    return !m_chosenFolder.isEmpty() && QFileInfo(m_chosenFolder).isDir();
+}
+
+void AppSettings::restoreChosenFolder()
+{
+    const QVariant stored = m_store->value(SettingsKeys::downloadFolderBookmark);
+    if (!stored.isValid())
+        return;
+    const QString path = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+    if (!QDir::isAbsolutePath(path)) {
+        // The stored value stays, in case a later version can read it.
+        m_folderProblem = SettingsTexts::lostFolderAccess();
+        return;
+    }
+    useFolder(QDir::cleanPath(path));
+}
+
+void AppSettings::useFolder(const QString &path)
+{
+    if (!m_chosenFolder.isEmpty())
+        m_fileAccess->close(m_chosenFolder);
+    m_fileAccess->open(path);
+    update(m_chosenFolder, path, &AppSettings::chosenFolderChanged);
+}
+
+QCoro::Task<bool> AppSettings::chooseFolder()
+{
+    QPointer<AppSettings> self(this);
+    const FolderDialog dialog = m_folderDialog;
+    const auto chosen =
+        co_await dialog({SettingsTexts::chooseFolderPrompt(), SettingsTexts::chooseFolderMessage(), m_chosenFolder});
+    if (!self || !chosen)
+        co_return false;
+    const QFileInfo folder(*chosen);
+    if (!folder.isAbsolute() || !folder.isDir()) {
+        update(m_folderProblem, SettingsTexts::couldNotKeepFolder(QStringLiteral("the folder does not exist.")),
+               &AppSettings::folderProblemChanged);
+        co_return false;
+    }
+    const QString path = QDir::cleanPath(folder.absoluteFilePath());
+    m_store->setValue(SettingsKeys::downloadFolderBookmark, path);
+    useFolder(path);
+    update(m_folderProblem, QString(), &AppSettings::folderProblemChanged);
+    co_return true;
+}
+
+void AppSettings::refreshLoginItem()
+{
+    const auto status = m_loginItem->status();
+    update(m_loginItemStatus, status, &AppSettings::loginItemStatusChanged);
+    if (status == LoginItem::Status::requiresApproval)
+        update(m_loginItemProblem, SettingsTexts::loginItemNeedsApproval(), &AppSettings::loginItemProblemChanged);
+}
+
+void AppSettings::setOpensAtLogin(bool opens)
+{
+    const auto failure = m_loginItem->setEnabled(opens);
+    update(m_loginItemProblem, failure ? SettingsTexts::loginItemRefused(*failure) : QString(),
+           &AppSettings::loginItemProblemChanged);
+    refreshLoginItem();
+}
+
+} // namespace Pondwick

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Drive/Models.h"
+#include "Platform/FileAccess.h"
+#include "Platform/FolderDialog.h"
+#include "Platform/GlobalShortcutMonitor.h"
+#include "Platform/LoginItem.h"
+#include "Settings/GlobalShortcut.h"
+#include "Settings/SettingsStore.h"
+#include "Settings/SystemShortcuts.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Pondwick {
+
+// The keys under which the preferences are stored.
+namespace SettingsKeys {
+inline const QString globalShortcut = QStringLiteral("globalShortcut");
+inline const QString animatesPanel = QStringLiteral("animatesPanel");
+inline const QString usesLargeView = QStringLiteral("usesLargeView");
+inline const QString showsDockIcon = QStringLiteral("showsDockIcon");
+inline const QString showsMenuBarIcon = QStringLiteral("showsMenuBarIcon");
+inline const QString nameSearchOrder = QStringLiteral("nameSearchOrder");
+inline const QString downloadPlace = QStringLiteral("downloadPlace");
+// The chosen download folder's absolute path.
+inline const QString downloadFolderBookmark = QStringLiteral("downloadFolderBookmark");
+} // namespace SettingsKeys
+
+// What the settings reach of the desktop; each left empty gets this desktop's own.
+struct AppSettingsServices {
+    std::unique_ptr<GlobalShortcutMonitor> monitor;         // the X11 key grab
+    std::unique_ptr<LoginItem> loginItem;                   // the XDG autostart entry
+    FolderDialog folderDialog;                              // the desktop's folder dialog
+    std::shared_ptr<FileAccess> fileAccess;                 // access by path, nothing to hold
+    std::shared_ptr<const SystemShortcuts> systemShortcuts; // none known
+};
+
+// The user's preferences. Each persisted one is written to the store at every assignment, also of
+// an unchanged value; observers and callbacks hear only of real changes. No hot key is registered
+// until `applyShortcut()` is called.
+class AppSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<Pondwick::GlobalShortcut> shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
+    Q_PROPERTY(bool isRecordingShortcut READ isRecordingShortcut WRITE setIsRecordingShortcut NOTIFY
+                   isRecordingShortcutChanged)
+    Q_PROPERTY(QString shortcutProblem READ shortcutProblem NOTIFY shortcutProblemChanged)
+    Q_PROPERTY(bool animatesPanel READ animatesPanel WRITE setAnimatesPanel NOTIFY animatesPanelChanged)
+    Q_PROPERTY(bool usesLargeView READ usesLargeView WRITE setUsesLargeView NOTIFY usesLargeViewChanged)
+    Q_PROPERTY(bool showsDockIcon READ showsDockIcon WRITE setShowsDockIcon NOTIFY showsDockIconChanged)
+    Q_PROPERTY(bool showsMenuBarIcon READ showsMenuBarIcon WRITE setShowsMenuBarIcon NOTIFY showsMenuBarIconChanged)
+    Q_PROPERTY(Pondwick::NameSearchOrder nameOrder READ nameOrder WRITE setNameOrder NOTIFY nameOrderChanged)
+    Q_PROPERTY(DownloadPlace downloadPlace READ downloadPlace WRITE setDownloadPlace NOTIFY downloadPlaceChanged)
+    Q_PROPERTY(QString chosenFolder READ chosenFolder NOTIFY chosenFolderChanged)
+    Q_PROPERTY(bool chosenFolderIsAvailable READ chosenFolderIsAvailable NOTIFY chosenFolderChanged)
+    Q_PROPERTY(QString folderProblem READ folderProblem NOTIFY folderProblemChanged)
+    Q_PROPERTY(Pondwick::LoginItem::Status loginItemStatus READ loginItemStatus NOTIFY loginItemStatusChanged)
+    Q_PROPERTY(QString loginItemProblem READ loginItemProblem NOTIFY loginItemProblemChanged)
+
+public:
+    enum class DownloadPlace { downloadsFolder, chosenFolder, ask };
+    Q_ENUM(DownloadPlace)
+
+    using Services = AppSettingsServices;
+
+    // Reads every preference, restores the chosen folder and reads the login item; writes nothing
+    // and registers no hot key.
+    explicit AppSettings(std::shared_ptr<SettingsStore> store, Services services = {}, QObject *parent = nullptr);
+    ~AppSettings() override;
+
+    // Absent: the shortcut is off.
+    std::optional<GlobalShortcut> shortcut() const { return m_shortcut; }
+    void setShortcut(std::optional<GlobalShortcut> shortcut);
+    // While true the hot key is released.
+    bool isRecordingShortcut() const { return m_isRecordingShortcut; }
+    void setIsRecordingShortcut(bool recording);
+    // Empty when there is nothing to say.
+    QString shortcutProblem() const { return m_shortcutProblem; }
+
+    bool animatesPanel() const { return m_animatesPanel; }
+    void setAnimatesPanel(bool animates);
+    bool usesLargeView() const { return m_usesLargeView; }
+    void setUsesLargeView(bool large);
+    // The taskbar entry.
+    bool showsDockIcon() const { return m_showsDockIcon; }
+    void setShowsDockIcon(bool shows);
+    // The system tray icon.
+    bool showsMenuBarIcon() const { return m_showsMenuBarIcon; }
+    void setShowsMenuBarIcon(bool shows);
+    NameSearchOrder nameOrder() const { return m_nameOrder; }
+    void setNameOrder(NameSearchOrder order);
+    DownloadPlace downloadPlace() const { return m_downloadPlace; }
+    void setDownloadPlace(DownloadPlace place);
+
+    // The absolute path of the folder chosen for downloads; empty when none is.
+    QString chosenFolder() const { return m_chosenFolder; }
+    // A folder is chosen and is an existing directory now.
+    bool chosenFolderIsAvailable() const;
+    QString folderProblem() const { return m_folderProblem; }
+    LoginItem::Status loginItemStatus() const { return m_loginItemStatus; }
+    QString loginItemProblem() const { return m_loginItemProblem; }
+
+    // Registers or releases the hot key to match `shortcut` and `isRecordingShortcut`, sets
+    // `shortcutProblem` and logs.
+    void applyShortcut();
+    // Lets the user choose the downloads folder; true when one was chosen and saved. Leaves
+    // `downloadPlace` as it is.
+    QCoro::Task<bool> chooseFolder();
+    void refreshLoginItem();
+    void setOpensAtLogin(bool opens);
+
+    const SystemShortcuts &systemShortcuts() const { return *m_systemShortcuts; }
+
+    // The show-or-hide action: run at each press of the hot key.
+    std::function<void()> onShortcut;
+    // After `showsDockIcon` or `showsMenuBarIcon` really changed.
+    std::function<void()> onIconsChange;
+    // After `usesLargeView` really changed.
+    std::function<void()> onLargeViewChange;
+
+signals:
+    void shortcutChanged();
+    void isRecordingShortcutChanged();
+    void shortcutProblemChanged();
+    void animatesPanelChanged();
+    void usesLargeViewChanged();
+    void showsDockIconChanged();
+    void showsMenuBarIconChanged();
+    void nameOrderChanged();
+    void downloadPlaceChanged();
+    void chosenFolderChanged();
+    void folderProblemChanged();
+    void loginItemStatusChanged();
+    void loginItemProblemChanged();
+
+private:
+    template<typename T> bool update(T &field, T value, void (AppSettings::*changed)());
+    void restoreChosenFolder();
+    void useFolder(const QString &path);
+
+    std::shared_ptr<SettingsStore> m_store;
+    std::unique_ptr<GlobalShortcutMonitor> m_monitor;
+    std::unique_ptr<LoginItem> m_loginItem;
+    FolderDialog m_folderDialog;
+    std::shared_ptr<FileAccess> m_fileAccess;
+    std::shared_ptr<const SystemShortcuts> m_systemShortcuts;
+
+    std::optional<GlobalShortcut> m_shortcut;
+    bool m_isRecordingShortcut = false;
+    QString m_shortcutProblem;
+    bool m_animatesPanel = true;
+    bool m_usesLargeView = false;
+    bool m_showsDockIcon = true;
+    bool m_showsMenuBarIcon = false;
+    NameSearchOrder m_nameOrder = NameSearchOrder::recentlyOpened;
+    DownloadPlace m_downloadPlace = DownloadPlace::downloadsFolder;
+    QString m_chosenFolder;
+    QString m_folderProblem;
+    LoginItem::Status m_loginItemStatus = LoginItem::Status::notRegistered;
+    QString m_loginItemProblem;
+};
+
+} // namespace Pondwick

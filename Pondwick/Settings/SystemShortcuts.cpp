@@ -1,0 +1,11 @@
+#include "Settings/SystemShortcuts.h"
+
+namespace Pondwick {
+
+const SystemShortcuts &SystemShortcuts::none()
+{
+    static const SystemShortcutList empty;
+    return empty;
+}
+
+} // namespace Pondwick

@@ -1,0 +1,430 @@
+#include "Platform/FakeGlobalShortcutMonitor.h"
+#include "Settings/AppSettings.h"
+#include "Settings/InMemorySettingsStore.h"
+#include "Settings/QSettingsStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Pondwick;
+
+using M = GlobalShortcut::Modifiers;
+using Place = AppSettings::DownloadPlace;
+
+namespace {
+
+// The lines of one logging category while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(const char *category) : m_category(category)
+    {
+        current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        current = nullptr;
+    }
+    QStringList lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (current && context.category && qstrcmp(context.category, current->m_category) == 0) {
+            static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
+            current->m_lines.append(QString::fromLatin1(levels[type]) + QLatin1Char(' ') + message);
+        }
+    }
+
+    static inline LogCapture *current = nullptr;
+    const char *m_category;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+class StubLoginItem : public LoginItem {
+public:
+    Status status() const override { return Status::notRegistered; }
+    std::optional<QString> setEnabled(bool) override { return std::nullopt; }
+};
+
+struct Harness {
+    std::shared_ptr<SettingsStore> store;
+    FakeGlobalShortcutMonitor *monitor = nullptr;
+    std::unique_ptr<AppSettings> settings;
+
+    explicit Harness(std::shared_ptr<SettingsStore> backing, const QList<SystemShortcut> &system = {})
+        : store(std::move(backing))
+    {
+        auto fake = std::make_unique<FakeGlobalShortcutMonitor>();
+        monitor = fake.get();
+        AppSettings::Services services;
+        services.monitor = std::move(fake);
+        services.loginItem = std::make_unique<StubLoginItem>();
+        services.folderDialog = [](FolderDialogRequest) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+        services.systemShortcuts = std::make_shared<SystemShortcutList>(system);
+        settings = std::make_unique<AppSettings>(store, std::move(services));
+    }
+    explicit Harness(QVariantMap stored = {}) : Harness(std::make_shared<InMemorySettingsStore>(std::move(stored))) {}
+
+    InMemorySettingsStore &memory() { return static_cast<InMemorySettingsStore &>(*store); }
+};
+
+using Setter = std::function<void(AppSettings &)>;
+using Writes = QList<QPair<QString, QVariant>>;
+
+const GlobalShortcut ctrlAltH{4, M::control | M::option};
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaults_data();
+    void defaults();
+    void everySetterWrites_data();
+    void everySetterWrites();
+    void notifiesOnlyRealChanges_data();
+    void notifiesOnlyRealChanges();
+    void offRoundTrips();
+    void iniBooleans_data();
+    void iniBooleans();
+    void recordingReleasesTheHotKey();
+    void registrationOutcome_data();
+    void registrationOutcome();
+};
+
+void SettingsTest::defaults_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<std::optional<GlobalShortcut>>("shortcut");
+    QTest::addColumn<bool>("animates");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<NameSearchOrder>("order");
+    QTest::addColumn<Place>("place");
+
+    const auto ctrlAltG = std::optional(GlobalShortcut::defaultShortcut());
+    QTest::newRow("fresh store") << QVariantMap() << ctrlAltG << true << false << NameSearchOrder::recentlyOpened
+                                 << Place::downloadsFolder;
+    QTest::newRow("stored values") << QVariantMap{{"globalShortcut", ctrlAltH.dictionary()},
+                                                  {"animatesPanel", false},
+                                                  {"usesLargeView", true},
+                                                  {"nameSearchOrder", "recentlyChanged"},
+                                                  {"downloadPlace", "ask"}}
+                                   << std::optional(ctrlAltH) << false << true << NameSearchOrder::recentlyChanged
+                                   << Place::ask;
+    // Only a Boolean counts for most switches; the large view takes any truthy value.
+    QTest::newRow("unrecognised values") << QVariantMap{{"globalShortcut", "Ctrl+Alt+H"},
+                                                        {"animatesPanel", 0},
+                                                        {"usesLargeView", 1},
+                                                        {"nameSearchOrder", "RecentlyChanged"},
+                                                        {"downloadPlace", "Ask"}}
+                                         << ctrlAltG << true << true << NameSearchOrder::recentlyOpened
+                                         << Place::downloadsFolder;
+    QTest::newRow("unreadable shortcut dictionary")
+        << QVariantMap{{"globalShortcut", QVariantMap{{"keyCode", -1}, {"modifiers", 3}}}}
+        << std::optional<GlobalShortcut>() << true << false << NameSearchOrder::recentlyOpened
+        << Place::downloadsFolder;
+}
+
+void SettingsTest::defaults()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(std::optional<GlobalShortcut>, shortcut);
+    QFETCH(bool, animates);
+    QFETCH(bool, large);
+    QFETCH(NameSearchOrder, order);
+    QFETCH(Place, place);
+
+    LogCapture log("pondwick.settings");
+    Harness h(stored);
+    const AppSettings &s = *h.settings;
+    QCOMPARE(s.shortcut(), shortcut);
+    QCOMPARE(s.isRecordingShortcut(), false);
+    QCOMPARE(s.animatesPanel(), animates);
+    QCOMPARE(s.usesLargeView(), large);
+    QCOMPARE(s.showsDockIcon(), true);
+    QCOMPARE(s.showsMenuBarIcon(), false);
+    QCOMPARE(s.nameOrder(), order);
+    QCOMPARE(s.downloadPlace(), place);
+    QCOMPARE(s.chosenFolder(), QString());
+    QCOMPARE(s.chosenFolderIsAvailable(), false);
+    QCOMPARE(s.shortcutProblem(), QString());
+    QCOMPARE(s.folderProblem(), QString());
+    QCOMPARE(s.loginItemStatus(), LoginItem::Status::notRegistered);
+    // Reading writes nothing back, registers no hot key and says nothing.
+    QCOMPARE(h.memory().writes(), Writes());
+    QCOMPARE(h.memory().values(), stored);
+    QVERIFY(h.monitor->calls.isEmpty());
+    QCOMPARE(log.lines(), QStringList());
+}
+
+void SettingsTest::everySetterWrites_data()
+{
+    QTest::addColumn<Setter>("set");
+    QTest::addColumn<Writes>("writes");
+
+    // Each setting is given the value it already has: it is written all the same.
+    QTest::newRow("shortcut") << Setter([](AppSettings &s) { s.setShortcut(GlobalShortcut::defaultShortcut()); })
+                              << Writes{{"globalShortcut", QVariantMap{{"keyCode", 5}, {"modifiers", 3}}}};
+    QTest::newRow("shortcut off") << Setter([](AppSettings &s) { s.setShortcut(std::nullopt); })
+                                  << Writes{{"globalShortcut", QVariantMap{{"off", 1}}}};
+    QTest::newRow("animation") << Setter([](AppSettings &s) { s.setAnimatesPanel(true); })
+                               << Writes{{"animatesPanel", true}};
+    QTest::newRow("large view") << Setter([](AppSettings &s) { s.setUsesLargeView(false); })
+                                << Writes{{"usesLargeView", false}};
+    QTest::newRow("taskbar entry") << Setter([](AppSettings &s) { s.setShowsDockIcon(true); })
+                                   << Writes{{"showsDockIcon", true}};
+    QTest::newRow("tray icon") << Setter([](AppSettings &s) { s.setShowsMenuBarIcon(false); })
+                               << Writes{{"showsMenuBarIcon", false}};
+    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::recentlyOpened); })
+                                << Writes{{"nameSearchOrder", "recentlyOpened"}};
+    QTest::newRow("name order changed") << Setter([](AppSettings &s) {
+        s.setNameOrder(NameSearchOrder::recentlyChanged);
+    }) << Writes{{"nameSearchOrder", "recentlyChanged"}};
+    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::downloadsFolder); })
+                                    << Writes{{"downloadPlace", "downloadsFolder"}};
+    QTest::newRow("download place changed") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::chosenFolder); })
+                                            << Writes{{"downloadPlace", "chosenFolder"}};
+    QTest::newRow("recording is not stored")
+        << Setter([](AppSettings &s) { s.setIsRecordingShortcut(true); }) << Writes();
+}
+
+void SettingsTest::everySetterWrites()
+{
+    QFETCH(Setter, set);
+    QFETCH(Writes, writes);
+
+    Harness h;
+    set(*h.settings);
+    QCOMPARE(h.memory().writes(), writes);
+    set(*h.settings);
+    QCOMPARE(h.memory().writes(), writes + writes);
+}
+
+void SettingsTest::notifiesOnlyRealChanges_data()
+{
+    QTest::addColumn<Setter>("change");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<int>("iconsCalls");
+    QTest::addColumn<int>("largeViewCalls");
+    QTest::addColumn<int>("monitorCalls");
+
+    const auto signal = [](auto pointer) {
+        return QByteArray("2") + QMetaMethod::fromSignal(pointer).methodSignature();
+    };
+    QTest::newRow("shortcut") << Setter([](AppSettings &s) { s.setShortcut(ctrlAltH); })
+                              << signal(&AppSettings::shortcutChanged) << 0 << 0 << 2;
+    QTest::newRow("shortcut off") << Setter([](AppSettings &s) { s.setShortcut(std::nullopt); })
+                                  << signal(&AppSettings::shortcutChanged) << 0 << 0 << 2;
+    QTest::newRow("recording") << Setter([](AppSettings &s) { s.setIsRecordingShortcut(true); })
+                               << signal(&AppSettings::isRecordingShortcutChanged) << 0 << 0 << 1;
+    QTest::newRow("animation") << Setter([](AppSettings &s) { s.setAnimatesPanel(false); })
+                               << signal(&AppSettings::animatesPanelChanged) << 0 << 0 << 0;
+    QTest::newRow("large view") << Setter([](AppSettings &s) { s.setUsesLargeView(true); })
+                                << signal(&AppSettings::usesLargeViewChanged) << 0 << 1 << 0;
+    QTest::newRow("taskbar entry") << Setter([](AppSettings &s) { s.setShowsDockIcon(false); })
+                                   << signal(&AppSettings::showsDockIconChanged) << 1 << 0 << 0;
+    QTest::newRow("tray icon") << Setter([](AppSettings &s) { s.setShowsMenuBarIcon(true); })
+                               << signal(&AppSettings::showsMenuBarIconChanged) << 1 << 0 << 0;
+    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::recentlyChanged); })
+                                << signal(&AppSettings::nameOrderChanged) << 0 << 0 << 0;
+    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::ask); })
+                                    << signal(&AppSettings::downloadPlaceChanged) << 0 << 0 << 0;
+}
+
+void SettingsTest::notifiesOnlyRealChanges()
+{
+    QFETCH(Setter, change);
+    QFETCH(QByteArray, signal);
+    QFETCH(int, iconsCalls);
+    QFETCH(int, largeViewCalls);
+    QFETCH(int, monitorCalls);
+
+    Harness h;
+    AppSettings &s = *h.settings;
+    int icons = 0;
+    int largeView = 0;
+    s.onIconsChange = [&] { ++icons; };
+    s.onLargeViewChange = [&] { ++largeView; };
+    QSignalSpy changed(&s, signal.constData());
+    QSignalSpy anyProblem(&s, &AppSettings::shortcutProblemChanged);
+
+    change(s);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(icons, iconsCalls);
+    QCOMPARE(largeView, largeViewCalls);
+
+    // The same value again: written and applied, but nobody is told.
+    change(s);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(icons, iconsCalls);
+    QCOMPARE(largeView, largeViewCalls);
+    QCOMPARE(h.monitor->calls.size(), monitorCalls);
+    QCOMPARE(anyProblem.count(), 0);
+}
+
+void SettingsTest::offRoundTrips()
+{
+    LogCapture log("pondwick.settings");
+    auto store = std::make_shared<InMemorySettingsStore>();
+    {
+        Harness h(store);
+        h.settings->applyShortcut();
+        QCOMPARE(h.monitor->registered, std::optional(GlobalShortcut::defaultShortcut()));
+        log.clear();
+        h.settings->setShortcut(std::nullopt);
+        QCOMPARE(store->value("globalShortcut"), QVariant(QVariantMap{{"off", 1}}));
+        QCOMPARE(h.monitor->registered, std::nullopt);
+        QCOMPARE(log.lines(), QStringList{"info global shortcut: off"});
+    }
+    // The next start reads it as off, not as the default.
+    Harness next(store);
+    QCOMPARE(next.settings->shortcut(), std::nullopt);
+    next.settings->applyShortcut();
+    QCOMPARE(next.monitor->calls, (QList<std::optional<GlobalShortcut>>{std::nullopt}));
+
+    next.settings->setShortcut(ctrlAltH);
+    Harness third(store);
+    QCOMPARE(third.settings->shortcut(), std::optional(ctrlAltH));
+}
+
+void SettingsTest::iniBooleans_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("animates");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("dock");
+    QTest::addColumn<bool>("tray");
+
+    QTest::newRow("written as text") << QByteArray("[General]\nanimatesPanel=false\nusesLargeView=true\n"
+                                                   "showsDockIcon=false\nshowsMenuBarIcon=true\n")
+                                     << false << true << false << true;
+    QTest::newRow("the defaults as text") << QByteArray("[General]\nanimatesPanel=true\nusesLargeView=false\n"
+                                                        "showsDockIcon=true\nshowsMenuBarIcon=false\n")
+                                          << true << false << true << false;
+    QTest::newRow("not Booleans") << QByteArray("[General]\nanimatesPanel=no\nusesLargeView=yes\n"
+                                                "showsDockIcon=0\nshowsMenuBarIcon=1\n")
+                                  << true << true << true << false;
+    QTest::newRow("empty file") << QByteArray() << true << false << true << false;
+}
+
+void SettingsTest::iniBooleans()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, animates);
+    QFETCH(bool, large);
+    QFETCH(bool, dock);
+    QFETCH(bool, tray);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Pondwick.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    {
+        Harness h(std::make_shared<QSettingsStore>(path));
+        const AppSettings &s = *h.settings;
+        QCOMPARE(s.animatesPanel(), animates);
+        QCOMPARE(s.usesLargeView(), large);
+        QCOMPARE(s.showsDockIcon(), dock);
+        QCOMPARE(s.showsMenuBarIcon(), tray);
+
+        // Flipped through the settings, the file holds what reads back.
+        h.settings->setAnimatesPanel(!animates);
+        h.settings->setUsesLargeView(!large);
+        h.settings->setShowsDockIcon(!dock);
+        h.settings->setShowsMenuBarIcon(!tray);
+        h.settings->setShortcut(ctrlAltH);
+    }
+    Harness again(std::make_shared<QSettingsStore>(path));
+    const AppSettings &s = *again.settings;
+    QCOMPARE(s.animatesPanel(), !animates);
+    QCOMPARE(s.usesLargeView(), !large);
+    QCOMPARE(s.showsDockIcon(), !dock);
+    QCOMPARE(s.showsMenuBarIcon(), !tray);
+    QCOMPARE(s.shortcut(), std::optional(ctrlAltH));
+}
+
+void SettingsTest::recordingReleasesTheHotKey()
+{
+    LogCapture log("pondwick.settings");
+    Harness h;
+    AppSettings &s = *h.settings;
+    int shown = 0;
+    s.onShortcut = [&] { ++shown; };
+    s.applyShortcut();
+    QVERIFY(h.monitor->press());
+    QCOMPARE(shown, 1);
+    log.clear();
+    h.monitor->calls.clear();
+
+    s.setIsRecordingShortcut(true);
+    QCOMPARE(h.monitor->calls, (QList<std::optional<GlobalShortcut>>{std::nullopt}));
+    QVERIFY(!h.monitor->press());
+    QCOMPARE(log.lines(), QStringList());
+
+    // A new shortcut chosen while recording is stored but not registered yet.
+    s.setShortcut(ctrlAltH);
+    QCOMPARE(h.monitor->registered, std::nullopt);
+
+    s.setIsRecordingShortcut(false);
+    QCOMPARE(h.monitor->registered, std::optional(ctrlAltH));
+    QCOMPARE(log.lines(), QStringList{"info global shortcut: on"});
+    QVERIFY(h.monitor->press());
+    QCOMPARE(shown, 2);
+}
+
+void SettingsTest::registrationOutcome_data()
+{
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<QList<SystemShortcut>>("system");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("accepted") << true << QList<SystemShortcut>() << QString() << "info global shortcut: on";
+    QTest::newRow("refused")
+        << false << QList<SystemShortcut>()
+        << "The desktop did not accept Ctrl+Alt+G. Another app may use it. Choose another shortcut."
+        << "critical global shortcut: refused";
+    QTest::newRow("also a desktop shortcut")
+        << true << QList<SystemShortcut>{{GlobalShortcut::defaultShortcut(), true}}
+        << "The desktop also uses Ctrl+Alt+G, so the shortcut may not work. Choose another shortcut."
+        << "info global shortcut: on";
+}
+
+void SettingsTest::registrationOutcome()
+{
+    QFETCH(bool, accepts);
+    QFETCH(QList<SystemShortcut>, system);
+    QFETCH(QString, problem);
+    QFETCH(QString, logLine);
+
+    LogCapture log("pondwick.settings");
+    Harness h(std::make_shared<InMemorySettingsStore>(), system);
+    AppSettings &s = *h.settings;
+    h.monitor->accepts = accepts;
+    QSignalSpy problemChanged(&s, &AppSettings::shortcutProblemChanged);
+
+    s.applyShortcut();
+    QCOMPARE(s.shortcutProblem(), problem);
+    QCOMPARE(problemChanged.count(), problem.isEmpty() ? 0 : 1);
+    QCOMPARE(log.lines(), QStringList{logLine});
+    QCOMPARE(h.monitor->registered.has_value(), accepts);
+
+    // Turning the shortcut off clears whatever was said.
+    s.setShortcut(std::nullopt);
+    QCOMPARE(s.shortcutProblem(), QString());
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "tst_settings.moc"
