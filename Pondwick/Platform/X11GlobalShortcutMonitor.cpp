@@ -151,7 +151,8 @@ void X11GlobalShortcutMonitor::unregister()
     if (m_connection && m_keycode) {
         for (const auto &grab : std::as_const(m_grabs))
             xcb_ungrab_key(m_connection, *m_keycode, grab.root, grab.modifiers);
-        xcb_flush(m_connection);
+        // A round trip, so the keys are free for other clients once this returns.
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
     m_grabs.clear();
     m_keycode.reset();
