@@ -1,0 +1,545 @@
+#include "Async/Cancellation.h"
+#include "Drive/HTTPTransport.h"
+#include "Drive/TransportError.h"
+#include "FakeGoogleServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace Pondwick;
+using namespace Pondwick::Test;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum Operation { sendOp, downloadOp, uploadOp };
+using Fields = QMap<QString, QString>;
+
+struct Outcome {
+    HTTPResponse response;
+    QByteArray body; // of a download: the temporary file's contents
+    QString file;
+};
+
+struct Recorded {
+    std::shared_ptr<QList<DownloadProgress>> downloads = std::make_shared<QList<DownloadProgress>>();
+    std::shared_ptr<QList<qint64>> uploads = std::make_shared<QList<qint64>>();
+    std::function<void()> onReport; // runs after each report
+
+    DownloadProgressHandler downloadHandler() const
+    {
+        return [list = downloads, hook = onReport](const DownloadProgress &progress) {
+            list->append(progress);
+            if (hook)
+                hook();
+        };
+    }
+    UploadProgressHandler uploadHandler() const
+    {
+        return [list = uploads, hook = onReport](qint64 sent) {
+            list->append(sent);
+            if (hook)
+                hook();
+        };
+    }
+};
+
+QCoro::Task<Outcome> perform(HTTPTransport &transport, Operation operation, HTTPRequest request, Recorded recorded,
+                             std::stop_token token)
+{
+    Outcome outcome;
+    switch (operation) {
+    case sendOp: {
+        auto answer = co_await transport.send(std::move(request), std::move(token));
+        outcome.response = std::move(answer.response);
+        outcome.body = std::move(answer.body);
+        break;
+    }
+    case downloadOp: {
+        auto download = co_await transport.download(std::move(request), recorded.downloadHandler(), std::move(token));
+        outcome.response = std::move(download.response);
+        outcome.file = download.file;
+        QFile file(download.file);
+        if (file.open(QIODevice::ReadOnly))
+            outcome.body = file.readAll();
+        break;
+    }
+    case uploadOp: {
+        QByteArray body = std::move(request.body);
+        auto answer =
+            co_await transport.upload(std::move(request), std::move(body), recorded.uploadHandler(), std::move(token));
+        outcome.response = std::move(answer.response);
+        outcome.body = std::move(answer.body);
+        break;
+    }
+    }
+    co_return outcome;
+}
+
+QByteArray methodOf(Operation operation)
+{
+    return operation == uploadOp ? "PUT" : "GET";
+}
+
+// The error the task ends with, or null when it returns.
+template<typename T> std::exception_ptr failureOf(QCoro::Task<T> &&task)
+{
+    try {
+        Test::await(task);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+std::optional<TransportError::Code> transportCode(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        return e.code();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = static_cast<char>('a' + i % 26);
+    return data;
+}
+
+// Forwards send and download; upload is the base class's default.
+class SendOnlyTransport : public HTTPTransport {
+public:
+    explicit SendOnlyTransport(HTTPTransport &inner) : m_inner(inner) {}
+    QCoro::Task<HTTPAnswer> send(HTTPRequest request, std::stop_token token) override
+    {
+        return m_inner.send(std::move(request), std::move(token));
+    }
+    QCoro::Task<HTTPDownload> download(HTTPRequest request, DownloadProgressHandler progress,
+                                       std::stop_token token) override
+    {
+        return m_inner.download(std::move(request), std::move(progress), std::move(token));
+    }
+
+private:
+    HTTPTransport &m_inner;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Pondwick::Test::FakeResponse)
+Q_DECLARE_METATYPE(Pondwick::TransportError::Code)
+
+class TransportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void httpStatusesAreAnswers_data();
+    void httpStatusesAreAnswers();
+    void temporaryFilesArePrivate_data();
+    void temporaryFilesArePrivate();
+    void failuresBelowHTTP_data();
+    void failuresBelowHTTP();
+    void cancellation_data();
+    void cancellation();
+    void downloadProgress_data();
+    void downloadProgress();
+    void uploadProgress_data();
+    void uploadProgress();
+    void progressFraction_data();
+    void progressFraction();
+    void formPOST_data();
+    void formPOST();
+
+private:
+    QString downloads() const { return m_dir->filePath(QStringLiteral("cache/downloads")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeGoogleServer> m_server;
+    std::unique_ptr<QtHTTPTransport> m_transport;
+};
+
+void TransportTest::initTestCase()
+{
+    FakeGoogleServer::trustCertificate();
+}
+
+void TransportTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_server = std::make_unique<FakeGoogleServer>();
+    QVERIFY(m_server->isListening());
+    m_transport = std::make_unique<QtHTTPTransport>(downloads());
+}
+
+void TransportTest::cleanup()
+{
+    m_transport.reset();
+    m_server.reset();
+    m_dir.reset();
+}
+
+void TransportTest::httpStatusesAreAnswers_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<FakeResponse>("answer");
+
+    const auto notFound = FakeResponse::json(404, R"({"error":{"code":404,"message":"File not found: x."}})");
+    const auto unavailable = FakeResponse::text(503, "Service Unavailable, try later").withHeader("Retry-After", "7");
+    QTest::newRow("send 404") << int(sendOp) << notFound;
+    QTest::newRow("send 503") << int(sendOp) << unavailable;
+    QTest::newRow("download 404") << int(downloadOp) << notFound;
+    QTest::newRow("download 503") << int(downloadOp) << unavailable;
+    QTest::newRow("upload 503") << int(uploadOp) << unavailable;
+    QTest::newRow("send 401 with a bearer challenge")
+        << int(sendOp)
+        << FakeResponse::json(401, R"({"error":{"code":401}})")
+               .withHeader("WWW-Authenticate", R"(Bearer realm="https://accounts.google.com/")");
+    QTest::newRow("send 302 is not followed")
+        << int(sendOp) << FakeResponse::text(302, "moved").withHeader("Location", "/elsewhere");
+    QTest::newRow("upload 308 is an answer")
+        << int(uploadOp) << FakeResponse::text(308, "").withHeader("Range", "bytes=0-9");
+    QTest::newRow("send 200 after a delay") << int(sendOp) << FakeResponse::text(200, "late").withDelay(200ms);
+    QTest::newRow("download 200, cookie not kept")
+        << int(downloadOp) << FakeResponse::text(200, pattern(5000)).withHeader("Set-Cookie", "session=abc; Path=/");
+}
+
+void TransportTest::httpStatusesAreAnswers()
+{
+    QFETCH(int, operation);
+    QFETCH(FakeResponse, answer);
+    const auto op = Operation(operation);
+    m_server->respond(methodOf(op), "/files/x", answer);
+    m_server->respond("GET", "/elsewhere", FakeResponse::text(200, "followed"));
+
+    // Twice: the second request must not carry what the first answer set.
+    for (int round = 0; round < 2; ++round) {
+        HTTPRequest request(m_server->url("/files/x?alt=media"), methodOf(op));
+        request.body = op == uploadOp ? QByteArray("0123456789") : QByteArray();
+        const Outcome outcome = Test::await(perform(*m_transport, op, request, Recorded{}, {}));
+        QCOMPARE(outcome.response.status, answer.status);
+        QCOMPARE(outcome.body, answer.body);
+        for (const auto &[name, value] : answer.headers) {
+            QCOMPARE(outcome.response.header(name.toLower()), std::optional<QByteArray>(value));
+            QCOMPARE(outcome.response.header(name.toUpper()), std::optional<QByteArray>(value));
+        }
+        QCOMPARE(outcome.response.url, request.url);
+        if (op == downloadOp)
+            QVERIFY(QFile::remove(outcome.file));
+    }
+    const auto requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    for (const auto &request : requests) {
+        QCOMPARE(request.target, QByteArray("/files/x?alt=media"));
+        QCOMPARE(request.header("Cookie"), std::nullopt);
+        if (op == uploadOp)
+            QCOMPARE(request.body, QByteArray("0123456789"));
+    }
+}
+
+void TransportTest::temporaryFilesArePrivate_data()
+{
+    QTest::addColumn<int>("existingFolderMode"); // -1: no folder yet
+    QTest::newRow("folder and its parents created") << -1;
+    QTest::newRow("open folder made private") << 0755;
+    QTest::newRow("private folder kept") << 0700;
+}
+
+void TransportTest::temporaryFilesArePrivate()
+{
+    QFETCH(int, existingFolderMode);
+    if (existingFolderMode >= 0) {
+        QVERIFY(QDir().mkpath(downloads()));
+        QVERIFY(::chmod(QFile::encodeName(downloads()).constData(), mode_t(existingFolderMode)) == 0);
+    }
+    m_server->respond("GET", "/media", FakeResponse::text(200, "contents"));
+
+    const Outcome outcome =
+        Test::await(perform(*m_transport, downloadOp, HTTPRequest(m_server->url("/media")), Recorded{}, {}));
+    QCOMPARE(outcome.body, QByteArray("contents"));
+    const QFileInfo file(outcome.file);
+    QCOMPARE(file.absolutePath(), QFileInfo(downloads()).absoluteFilePath());
+    static const QRegularExpression name(QStringLiteral("^download-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.tmp$"));
+    QVERIFY2(name.match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
+    QCOMPARE(modeOf(outcome.file), 0600);
+    QCOMPARE(modeOf(downloads()), 0700);
+}
+
+void TransportTest::failuresBelowHTTP_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<TransportError::Code>("code");
+    using Code = TransportError::Code;
+
+    // A body cut short by a closed connection is never a complete answer.
+    const auto announced = FakeResponse::text(200, pattern(100000)).cutAfter(40000);
+    auto closing = announced;
+    closing.closeAfterAnswer = true;
+    const auto lost = Code::networkConnectionLost;
+    QTest::newRow("send, fewer bytes than announced") << false << int(sendOp) << announced << lost;
+    QTest::newRow("download, fewer bytes than announced") << false << int(downloadOp) << announced << lost;
+    QTest::newRow("download, closing connection, fewer bytes than announced")
+        << false << int(downloadOp) << closing << lost;
+    QTest::newRow("upload, fewer bytes than announced") << false << int(uploadOp) << announced << lost;
+    QTest::newRow("download of an error, cut short")
+        << false << int(downloadOp) << FakeResponse::text(404, pattern(5000)).cutAfter(100) << lost;
+    QTest::newRow("download, closed before any answer")
+        << false << int(downloadOp) << FakeResponse::closeAtOnce() << lost;
+    QTest::newRow("TLS download, fewer bytes than announced") << true << int(downloadOp) << announced << lost;
+    // Over plain HTTP, Qt's reader may take a chunked body whose connection closes as complete; the
+    // program speaks HTTPS only, where it does not.
+    const auto chunked = FakeResponse::text(200, pattern(100000)).asChunked(10000).cutAfter(40000);
+    QTest::newRow("TLS send, chunked body without its end") << true << int(sendOp) << chunked << lost;
+    QTest::newRow("TLS download, chunked body without its end") << true << int(downloadOp) << chunked << lost;
+
+    // Silence past the idle time-out is a time-out, not a cancellation.
+    const auto stalls = FakeResponse::text(200, pattern(50000)).stallAfter(1000);
+    QTest::newRow("send, no answer") << false << int(sendOp) << FakeResponse::noAnswer() << Code::timedOut;
+    QTest::newRow("download, no answer") << false << int(downloadOp) << FakeResponse::noAnswer() << Code::timedOut;
+    QTest::newRow("upload, no answer") << false << int(uploadOp) << FakeResponse::noAnswer() << Code::timedOut;
+    QTest::newRow("send, body stalls") << false << int(sendOp) << stalls << Code::timedOut;
+    QTest::newRow("download, body stalls") << false << int(downloadOp) << stalls << Code::timedOut;
+    QTest::newRow("download, chunked body stalls")
+        << false << int(downloadOp) << FakeResponse::text(200, pattern(50000)).asChunked(1000).stallAfter(3000)
+        << Code::timedOut;
+}
+
+void TransportTest::failuresBelowHTTP()
+{
+    QFETCH(bool, tls);
+    QFETCH(int, operation);
+    QFETCH(FakeResponse, answer);
+    QFETCH(TransportError::Code, code);
+    const auto op = Operation(operation);
+    if (tls)
+        m_server = std::make_unique<FakeGoogleServer>(FakeGoogleServer::Scheme::https);
+    m_server->respond(methodOf(op), "/media", answer);
+    HTTPRequest request(m_server->url("/media"), methodOf(op));
+    if (code == TransportError::Code::timedOut)
+        request.timeout = 300ms;
+    request.body = op == uploadOp ? pattern(10) : QByteArray();
+
+    const auto error = failureOf(perform(*m_transport, op, request, Recorded{}, {}));
+    QCOMPARE(transportCode(error), std::optional(code));
+    QCOMPARE(filesIn(downloads()), QStringList());
+}
+
+void TransportTest::cancellation_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("stopFirst"); // before the call, else at the first progress report
+    QTest::newRow("download stopped before the call") << int(downloadOp) << true;
+    QTest::newRow("send stopped before the call") << int(sendOp) << true;
+    QTest::newRow("upload stopped before the call") << int(uploadOp) << true;
+    QTest::newRow("download stopped during the body") << int(downloadOp) << false;
+    QTest::newRow("upload stopped while sending") << int(uploadOp) << false;
+}
+
+void TransportTest::cancellation()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, stopFirst);
+    const auto op = Operation(operation);
+    // A slow body: 200 slices over several seconds, far longer than the test waits.
+    m_server->respond(methodOf(op), "/media", FakeResponse::text(200, pattern(200000)).inSlices(1000, 50ms));
+    HTTPRequest request(m_server->url("/media"), methodOf(op));
+    request.body = op == uploadOp ? pattern(8 * 1024 * 1024) : QByteArray();
+
+    std::stop_source source;
+    if (stopFirst)
+        source.request_stop();
+    Recorded recorded;
+    recorded.onReport = [source]() mutable { source.request_stop(); };
+
+    const auto error = failureOf(perform(*m_transport, op, request, recorded, source.get_token()));
+    QVERIFY(isCancellation(error));
+    QCOMPARE(filesIn(downloads()), QStringList());
+    if (stopFirst) {
+        Test::spin(100ms);
+        QCOMPARE(m_server->requests().size(), 0);
+    } else {
+        QCOMPARE(recorded.downloads->size() + recorded.uploads->size(), 1);
+    }
+}
+
+void TransportTest::downloadProgress_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<bool>("sizeAnnounced");
+    const QByteArray body = pattern(40000);
+    QTest::newRow("announced size") << FakeResponse::text(200, body).inSlices(1000, 20ms) << true;
+    QTest::newRow("chunked, no size") << FakeResponse::text(200, body).asChunked(1000).inSlices(1000, 20ms) << false;
+    QTest::newRow("announced size of 0 bytes")
+        << FakeResponse::text(200, {}).withHeader("Content-Length", "0") << false;
+}
+
+void TransportTest::downloadProgress()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(bool, sizeAnnounced);
+    m_server->respond("GET", "/media", answer);
+    Recorded recorded;
+    QElapsedTimer clock;
+    clock.start();
+
+    const Outcome outcome =
+        Test::await(perform(*m_transport, downloadOp, HTTPRequest(m_server->url("/media")), recorded, {}));
+    const qint64 elapsedMs = clock.elapsed();
+    QCOMPARE(outcome.body, answer.body);
+
+    const auto &reports = *recorded.downloads;
+    if (answer.body.isEmpty()) {
+        QCOMPARE(reports.size(), 0); // no bytes, nothing to report
+        return;
+    }
+    QVERIFY(!reports.isEmpty());
+    // At most one report per 0.1 s (the first one at once).
+    QVERIFY2(reports.size() <= elapsedMs / 100 + 1,
+             qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports.size()).arg(elapsedMs)));
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const auto &report = reports[i];
+        QVERIFY(report.bytesReceived > 0 && report.bytesReceived <= answer.body.size());
+        if (sizeAnnounced) {
+            QCOMPARE(report.bytesExpected, std::optional<qint64>(answer.body.size()));
+            QVERIFY(report.fraction().has_value());
+        } else {
+            QCOMPARE(report.bytesExpected, std::nullopt);
+            QCOMPARE(report.fraction(), std::nullopt);
+        }
+        if (i > 0)
+            QVERIFY(report.bytesReceived > reports[i - 1].bytesReceived);
+    }
+}
+
+void TransportTest::uploadProgress_data()
+{
+    QTest::addColumn<bool>("defaultUpload");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("status");
+    QTest::newRow("10 bytes report 10 once") << false << 10 << 200;
+    QTest::newRow("10 bytes report 10 once, default upload") << true << 10 << 200;
+    QTest::newRow("error answer still reports the bytes sent") << false << 10 << 503;
+    QTest::newRow("8 MiB, throttled, last byte reported") << false << 8 * 1024 * 1024 << 308;
+}
+
+void TransportTest::uploadProgress()
+{
+    QFETCH(bool, defaultUpload);
+    QFETCH(int, size);
+    QFETCH(int, status);
+    m_server->respond("PUT", "/upload", FakeResponse::text(status, "answer"));
+    SendOnlyTransport sendOnly(*m_transport);
+    HTTPTransport &transport = defaultUpload ? static_cast<HTTPTransport &>(sendOnly) : *m_transport;
+    HTTPRequest request(m_server->url("/upload"), "PUT");
+    request.body = pattern(size);
+    Recorded recorded;
+    QElapsedTimer clock;
+    clock.start();
+
+    const Outcome outcome = Test::await(perform(transport, uploadOp, request, recorded, {}), 60s);
+    const qint64 elapsedMs = clock.elapsed();
+    QCOMPARE(outcome.response.status, status);
+    QCOMPARE(m_server->requests().value(0).body, request.body);
+
+    const auto &reports = *recorded.uploads;
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.last(), qint64(size));
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        QVERIFY(reports[i] > reports[i - 1]);
+    // At most one report per 0.1 s, plus the last byte whenever it is sent.
+    QVERIFY2(reports.size() <= elapsedMs / 100 + 2,
+             qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports.size()).arg(elapsedMs)));
+    if (size == 10)
+        QCOMPARE(reports, QList<qint64>{10});
+}
+
+void TransportTest::progressFraction_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("expected"); // -1: absent
+    QTest::addColumn<double>("fraction"); // -1: absent
+    QTest::newRow("half") << 50ll << 100ll << 0.5;
+    QTest::newRow("more than expected") << 150ll << 100ll << 1.0;
+    QTest::newRow("negative received") << -5ll << 100ll << 0.0;
+    QTest::newRow("no size") << 50ll << -1ll << -1.0;
+    QTest::newRow("size 0") << 50ll << 0ll << -1.0;
+}
+
+void TransportTest::progressFraction()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, expected);
+    QFETCH(double, fraction);
+    const DownloadProgress progress{received, expected < 0 ? std::nullopt : std::optional(expected)};
+    QCOMPARE(progress.fraction(), fraction < 0 ? std::nullopt : std::optional(fraction));
+}
+
+void TransportTest::formPOST_data()
+{
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("keys in ascending order") << Fields{{"b", "2"}, {"a", "1"}} << QByteArray("a=1&b=2");
+    QTest::newRow("plus sign as %2B") << Fields{{"token", "1//a+b"}} << QByteArray("token=1%2F%2Fa%2Bb");
+    QTest::newRow("space as %20") << Fields{{"scope", "a b"}} << QByteArray("scope=a%20b");
+    QTest::newRow("separators and non-ASCII escaped") << Fields{{"k&=", "v%é"}} << QByteArray("k%26%3D=v%25%C3%A9");
+    QTest::newRow("code-point order beyond the BMP")
+        << Fields{{QString::fromUtf8("\xF0\x9F\x98\x80"), "1"}, {QString(QChar(0xFF5E)), "2"}}
+        << QByteArray("%EF%BD%9E=2&%F0%9F%98%80=1");
+    QTest::newRow("no fields") << Fields{} << QByteArray();
+}
+
+void TransportTest::formPOST()
+{
+    QFETCH(Fields, fields);
+    QFETCH(QByteArray, body);
+    const HTTPRequest request = HTTPRequest::formPOST(m_server->url("/token"), fields);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.body, body);
+    QCOMPARE(request.timeout, 60000ms);
+    QCOMPARE(request.header("content-type"), std::optional<QByteArray>("application/x-www-form-urlencoded"));
+
+    // As the server receives it.
+    m_server->respond("POST", "/token", FakeResponse::json(200, "{}"));
+    Test::await(m_transport->send(request, {}));
+    const auto received = m_server->requests().value(0);
+    QCOMPARE(received.method, QByteArray("POST"));
+    QCOMPARE(received.body, body);
+    QCOMPARE(received.header("Content-Length"), std::optional(QByteArray::number(body.size())));
+    QCOMPARE(received.header("Content-Type"), std::optional<QByteArray>("application/x-www-form-urlencoded"));
+}
+
+QTEST_GUILESS_MAIN(TransportTest)
+#include "tst_transport.moc"
