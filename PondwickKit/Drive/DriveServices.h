@@ -5,8 +5,8 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
