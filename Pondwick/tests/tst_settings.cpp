@@ -3,47 +3,19 @@
 #include "Settings/InMemorySettingsStore.h"
 #include "Settings/QSettingsStore.h"
 
+#include "LogCapture.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Pondwick;
+using Pondwick::Test::LogCapture;
 
 using M = GlobalShortcut::Modifiers;
 using Place = AppSettings::DownloadPlace;
 
 namespace {
-
-// The lines of one logging category while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(const char *category) : m_category(category)
-    {
-        current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        current = nullptr;
-    }
-    QStringList lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (current && context.category && qstrcmp(context.category, current->m_category) == 0) {
-            static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
-            current->m_lines.append(QString::fromLatin1(levels[type]) + QLatin1Char(' ') + message);
-        }
-    }
-
-    static inline LogCapture *current = nullptr;
-    const char *m_category;
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_lines;
-};
 
 class StubLoginItem : public LoginItem {
 public:

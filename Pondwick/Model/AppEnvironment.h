@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Drive/DriveServices.h"
+#include "OAuth/AuthManaging.h"
+#include "Settings/SettingsStore.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace Pondwick {
+
+// Everything outside the program's own state that the app model reaches: the sign-in manager, the
+// three roles of the Drive client, the Downloads folder, the account's address, the preferences
+// store and three desktop hooks. Members left as they are keep the defaults below.
+struct AppEnvironment {
+    // Opens a link in the default browser; true when the desktop opened it.
+    using OpenURL = std::function<bool(const QUrl &url)>;
+    // The signed-in account's address; none when it cannot be had. Never throws.
+    using AccountEmailLookup = std::function<QCoro::Task<std::optional<QString>>(std::stop_token token)>;
+    // Takes a local file's absolute path.
+    using FileHook = std::function<void(const QString &path)>;
+
+    std::shared_ptr<AuthManaging> auth; // none without a client configuration
+    std::shared_ptr<DriveSearchService> search;
+    OpenURL openURL = openInBrowser;
+    std::shared_ptr<DriveDownloadService> downloads;
+    std::shared_ptr<DriveUploadService> uploads;
+    std::optional<QString> downloadsFolder; // absolute, links resolved
+    AccountEmailLookup accountEmail = noAccountEmail;
+    std::shared_ptr<SettingsStore> settingsStore;
+    FileHook revealFile = revealInFileManager;
+    FileHook announceDownload = announceNothing;
+
+    static bool openInBrowser(const QUrl &url);
+    static QCoro::Task<std::optional<QString>> noAccountEmail(std::stop_token token);
+    // Asks the desktop's file manager to show the file selected; without one that answers, opens
+    // the folder that holds it.
+    static void revealInFileManager(const QString &path);
+    // Linux desktops have no announcement of finished downloads.
+    static void announceNothing(const QString &path);
+};
+
+} // namespace Pondwick

@@ -1,0 +1,432 @@
+#pragma once
+
+#include "Async/Spawn.h"
+#include "Drive/DriveSearchError.h"
+#include "Drive/DriveServices.h"
+#include "Drive/FolderPathResolver.h"
+#include "Drive/Models.h"
+#include "Model/AppEnvironment.h"
+#include "Model/ResultListModel.h"
+#include "Model/UploadQueue.h"
+#include "OAuth/AuthManaging.h"
+#include "Platform/NetworkReachability.h"
+#include "Settings/AppSettings.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Pondwick {
+
+// What the model reaches of the computer besides the services. Members left empty get the
+// program's own. A coroutine hook must not be a coroutine lambda with captures (pass state as
+// parameters of a coroutine function instead): the model may drop the hook while a call runs.
+struct AppModelPlatform {
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, std::stop_token token)>;
+
+    // The wall clock: when the window hid, when uploads ended.
+    std::function<QDateTime()> now;
+    // A monotonic clock that keeps counting while the computer sleeps: durations in the log.
+    std::function<std::chrono::nanoseconds()> elapsed;
+    // The typing pause and timed resets; sleepFor by default.
+    Sleep sleep;
+    // QNetworkInformation by default.
+    std::shared_ptr<NetworkReachability> reachability;
+    // Replaces the clipboard's text; the desktop clipboard by default.
+    std::function<void(const QString &text)> copyText;
+    // Access to the files the user drops; by path alone by default.
+    std::shared_ptr<FileAccess> fileAccess;
+};
+
+// The program's one model: the account, the search and its results, downloads, uploads and the
+// state of the search window. Views read its properties; each notifies only when its value really
+// changed, except the in-place changes (a raised counter, an appended or emptied list or map), which
+// always notify. Everything runs on the main thread; the model owns the tasks it starts.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Account account READ account NOTIFY accountChanged)
+    Q_PROPERTY(SearchStatusKind statusKind READ statusKind NOTIFY statusChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
+    Q_PROPERTY(Pondwick::ResultListModel *results READ resultModel CONSTANT)
+    Q_PROPERTY(bool hasMoreResults READ hasMoreResults NOTIFY hasMoreResultsChanged)
+    Q_PROPERTY(bool incompleteSearch READ incompleteSearch NOTIFY incompleteSearchChanged)
+    Q_PROPERTY(bool searchedFileText READ searchedFileText NOTIFY searchedFileTextChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
+    Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
+    Q_PROPERTY(QString openNote READ openNoteText NOTIFY openNoteChanged)
+    Q_PROPERTY(QString accountEmail READ accountEmailText NOTIFY accountEmailChanged)
+    // Undefined until known.
+    Q_PROPERTY(QVariant hasDownloadAccess READ hasDownloadAccessValue NOTIFY hasDownloadAccessChanged)
+    Q_PROPERTY(QVariant hasUploadAccess READ hasUploadAccessValue NOTIFY hasUploadAccessChanged)
+    Q_PROPERTY(Pondwick::UploadQueue *uploads READ uploads CONSTANT)
+    Q_PROPERTY(Pondwick::AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(QString selection READ selectionText NOTIFY selectionChanged)
+    Q_PROPERTY(QString copiedLinkID READ copiedLinkIDText NOTIFY copiedLinkIDChanged)
+    Q_PROPERTY(RowAction rowAction READ rowAction NOTIFY rowActionChanged)
+    Q_PROPERTY(QString actionSelection READ actionSelectionText NOTIFY actionSelectionChanged)
+    Q_PROPERTY(int focusRequest READ focusRequest NOTIFY focusRequestChanged)
+    Q_PROPERTY(bool panelPresented READ panelPresented WRITE setPanelPresented NOTIFY panelPresentedChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(Pondwick::SearchMode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(Pondwick::FileTypeFilter fileType READ fileType WRITE setFileType NOTIFY fileTypeChanged)
+    Q_PROPERTY(qint64 generation READ generation NOTIFY generationChanged)
+    Q_PROPERTY(QString copiedUploadID READ copiedUploadIDText NOTIFY copiedUploadIDChanged)
+    Q_PROPERTY(HomeView homeView READ homeView WRITE setHomeView NOTIFY homeViewChanged)
+    Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
+    // Empty when there is none.
+    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFileFields NOTIFY mostRecentFileChanged)
+    Q_PROPERTY(bool showsBrowserSearchRow READ showsBrowserSearchRow NOTIFY showsBrowserSearchRowChanged)
+    Q_PROPERTY(QString loadMoreRowID READ loadMoreRowIDValue CONSTANT)
+    Q_PROPERTY(QString browserSearchRowID READ browserSearchRowIDValue CONSTANT)
+
+public:
+    enum class Account { checking, missingConfiguration, signedOut, signingIn, signedIn };
+    Q_ENUM(Account)
+
+    enum class SearchStatusKind { idle, searching, loaded, failed };
+    Q_ENUM(SearchStatusKind)
+
+    // The state of the result list; a failed search carries its error.
+    struct SearchStatus {
+        SearchStatusKind kind = SearchStatusKind::idle;
+        std::optional<DriveSearchError> error; // failed
+
+        static SearchStatus idle() { return {}; }
+        static SearchStatus searching() { return {SearchStatusKind::searching, {}}; }
+        static SearchStatus loaded() { return {SearchStatusKind::loaded, {}}; }
+        static SearchStatus failed(DriveSearchError error) { return {SearchStatusKind::failed, std::move(error)}; }
+        bool operator==(const SearchStatus &) const = default;
+    };
+
+    enum class DownloadStateKind { downloading, finished, failed, waitingForAccess };
+    Q_ENUM(DownloadStateKind)
+
+    // The download of one row.
+    struct DownloadState {
+        DownloadStateKind kind = DownloadStateKind::downloading;
+        std::optional<double> fraction; // downloading: 0 to 1, none while the size is unknown
+        std::optional<QString> file;    // finished: the saved file
+        QString message;                // failed: the sentence shown
+
+        static DownloadState downloading(std::optional<double> fraction = std::nullopt)
+        {
+            return {DownloadStateKind::downloading, fraction, {}, {}};
+        }
+        static DownloadState finished(std::optional<QString> file)
+        {
+            return {DownloadStateKind::finished, {}, std::move(file), {}};
+        }
+        static DownloadState failed(QString message) { return {DownloadStateKind::failed, {}, {}, std::move(message)}; }
+        static DownloadState waitingForAccess() { return {DownloadStateKind::waitingForAccess, {}, {}, {}}; }
+        bool operator==(const DownloadState &other) const;
+    };
+
+    enum class RowAction { open, download, copyLink };
+    Q_ENUM(RowAction)
+
+    // The start view's tabs; the key names are the raw values.
+    enum class HomeView { start, continueWork, upload };
+    Q_ENUM(HomeView)
+
+    using Platform = AppModelPlatform;
+
+    // Rows that are not files, shared with the result list.
+    static inline const QString loadMoreRowID = QStringLiteral("pondwick:load-more");
+    static inline const QString browserSearchRowID = QStringLiteral("pondwick:continue-in-browser");
+    // Google's full Drive scope, which serves uploads as well as the file scope does.
+    static constexpr QLatin1String fullDriveScope{"https://www.googleapis.com/auth/drive"};
+
+    // Starts the network watch and, with a sign-in manager, the check for a saved sign-in. The
+    // settings are not owned and outlive the model.
+    AppModel(AppEnvironment environment, AppSettings *settings, Platform platform = {}, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    Account account() const { return m_account; }
+    const SearchStatus &status() const { return m_status; }
+    SearchStatusKind statusKind() const { return m_status.kind; }
+    // The failed search's sentence; empty otherwise.
+    QString statusMessage() const;
+    const QList<SearchResult> &results() const { return m_results->results(); }
+    ResultListModel *resultModel() const { return m_results; }
+    bool hasMoreResults() const { return m_hasMoreResults; }
+    bool incompleteSearch() const { return m_incompleteSearch; }
+    bool searchedFileText() const { return m_searchedFileText; }
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    const std::optional<DriveSearchError> &signInError() const { return m_signInError; }
+    QString signInErrorMessage() const;
+    const std::optional<QString> &openNote() const { return m_openNote; }
+    const QHash<QString, DownloadState> &downloads() const { return m_downloads; }
+    const std::optional<QString> &accountEmail() const { return m_accountEmail; }
+    std::optional<bool> hasDownloadAccess() const { return m_hasDownloadAccess; }
+    std::optional<bool> hasUploadAccess() const { return m_hasUploadAccess; }
+    UploadQueue *uploads() const { return m_uploads; }
+    AppSettings *settings() const { return m_settings; }
+    const std::optional<QString> &selection() const { return m_selection; }
+    void setSelection(std::optional<QString> selection);
+    const std::optional<QString> &copiedLinkID() const { return m_copiedLinkID; }
+    RowAction rowAction() const { return m_rowAction; }
+    const std::optional<QString> &actionSelection() const { return m_actionSelection; }
+    int focusRequest() const { return m_focusRequest; }
+    bool panelPresented() const { return m_panelPresented; }
+    void setPanelPresented(bool presented);
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &query);
+    SearchMode mode() const { return m_mode; }
+    void setMode(SearchMode mode);
+    FileTypeFilter fileType() const { return m_fileType; }
+    void setFileType(FileTypeFilter fileType);
+    qint64 generation() const { return m_generation; }
+    const std::optional<SearchRequest> &currentRequest() const { return m_currentRequest; }
+    const std::optional<QUuid> &copiedUploadID() const { return m_copiedUploadID; }
+    HomeView homeView() const { return m_homeView; }
+    void setHomeView(HomeView view);
+
+    // The start view shows: signed in with a blank query.
+    bool isHome() const;
+    // On the start view, the first of the recently opened files.
+    std::optional<SearchResult> mostRecentFile() const;
+    QVariantMap mostRecentFileFields() const;
+    // The list ends with the row that continues in the browser.
+    bool showsBrowserSearchRow() const;
+    // The Drive web search for the query and file type; none unless signed in.
+    std::optional<QUrl> browserSearchURL() const;
+    // The link of the list's last row: Drive's recent page on the Continue tab, none on the
+    // other tabs, the web search off the start view.
+    std::optional<QUrl> browserRowURL() const;
+
+    // The download state of a row for the views: empty when it has none, else "kind" and, by kind,
+    // "fraction", "file" or "message".
+    Q_INVOKABLE QVariantMap downloadState(const QString &resultID) const;
+
+    Q_INVOKABLE void signIn();
+    Q_INVOKABLE void cancelSignIn();
+    // Forgets the account and everything fetched for it.
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void loadAccountDetails();
+    // The window finished leaving the screen.
+    Q_INVOKABLE void panelDidHide();
+    // Fetches the next page of the shown search.
+    Q_INVOKABLE void loadMore();
+
+    // Window hooks, installed by the application once the window exists; each does nothing while
+    // empty. The coroutine hooks follow the rule of AppModelPlatform.
+    std::function<void()> onNeedsWindow;
+    // A save dialog for a download: the chosen file's path, none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, std::stop_token token)> chooseSaveLocation;
+    // An open dialog for uploads: the chosen files' paths, empty when cancelled.
+    std::function<QCoro::Task<QStringList>(std::stop_token token)> chooseFiles;
+
+signals:
+    void accountChanged();
+    void statusChanged();
+    void resultsChanged();
+    void hasMoreResultsChanged();
+    void incompleteSearchChanged();
+    void searchedFileTextChanged();
+    void isLoadingMoreChanged();
+    void signInErrorChanged();
+    void openNoteChanged();
+    void downloadsChanged();
+    void accountEmailChanged();
+    void hasDownloadAccessChanged();
+    void hasUploadAccessChanged();
+    void selectionChanged();
+    void copiedLinkIDChanged();
+    void rowActionChanged();
+    void actionSelectionChanged();
+    void focusRequestChanged();
+    void panelPresentedChanged();
+    void queryChanged();
+    void modeChanged();
+    void fileTypeChanged();
+    void searchTaskChanged();
+    void nextPageTokenChanged();
+    void generationChanged();
+    void currentRequestChanged();
+    void pathsChanged();
+    void copiedUploadIDChanged();
+    void homeViewChanged();
+    void isHomeChanged();
+    void mostRecentFileChanged();
+    void showsBrowserSearchRowChanged();
+
+private:
+    using Signal = void (AppModel::*)();
+
+    // Where a download goes: the file chosen in the save dialog, or the folder the settings name.
+    struct SaveDestination {
+        enum class Kind { file, settingsFolder };
+        Kind kind = Kind::settingsFolder;
+        QString path; // file
+    };
+
+    struct DownloadRun {
+        QUuid token;
+        TaskHandle task;
+    };
+
+    // What a task's answer belongs to: the search it was started for and the signed-in account.
+    // Either moving makes the answer stale.
+    struct Ticket {
+        qint64 generation = 0;
+        quint64 account = 0;
+    };
+    Ticket ticket() const { return {m_generation, m_accountEpoch}; }
+    bool holds(const Ticket &ticket) const { return ticket.generation == m_generation && holdsAccount(ticket); }
+    bool holdsAccount(const Ticket &ticket) const { return ticket.account == m_accountEpoch; }
+
+    // Stores a value and notifies only when it differs; true when it did.
+    template<typename T> bool update(T &field, T value, Signal changed)
+    {
+        if (field == value)
+            return false;
+        field = std::move(value);
+        notify(changed);
+        return true;
+    }
+    // Announces a change, then every derived property whose value it changed.
+    void notify(Signal changed);
+    // A property computed from the state; re-read after every change and announced when it changed.
+    template<typename T> void derive(T (AppModel::*read)() const, Signal changed)
+    {
+        auto last = std::make_shared<T>((this->*read)());
+        m_derived.push_back([this, read, changed, last] {
+            T now = (this->*read)();
+            if (now == *last)
+                return;
+            *last = std::move(now);
+            emit(this->*changed)();
+        });
+    }
+    void deriveProperties();
+    void refreshDerived();
+
+    QString openNoteText() const { return m_openNote.value_or(QString()); }
+    QString accountEmailText() const { return m_accountEmail.value_or(QString()); }
+    QVariant hasDownloadAccessValue() const;
+    QVariant hasUploadAccessValue() const;
+    QString selectionText() const { return m_selection.value_or(QString()); }
+    QString copiedLinkIDText() const { return m_copiedLinkID.value_or(QString()); }
+    QString actionSelectionText() const { return m_actionSelection.value_or(QString()); }
+    QString copiedUploadIDText() const;
+    QString loadMoreRowIDValue() const { return loadMoreRowID; }
+    QString browserSearchRowIDValue() const { return browserSearchRowID; }
+
+    void setAccount(Account account);
+    void setStatus(SearchStatus status);
+    void setResults(QList<SearchResult> results);
+    void appendResults(const QList<SearchResult> &results);
+    void setHasMoreResults(bool hasMore);
+    void setIncompleteSearch(bool incomplete);
+    void setSearchedFileText(bool searched);
+    void setIsLoadingMore(bool loading);
+    void setSignInError(std::optional<DriveSearchError> error);
+    void setOpenNote(std::optional<QString> note);
+    void setAccountEmail(std::optional<QString> email);
+    void setHasDownloadAccess(std::optional<bool> access);
+    void setHasUploadAccess(std::optional<bool> access);
+    void setRowAction(RowAction action);
+    void setActionSelection(std::optional<QString> selection);
+    void setSearchTask(TaskHandle task);
+    void setNextPageToken(std::optional<QString> token);
+    void setCurrentRequest(std::optional<SearchRequest> request);
+
+    // Start-up and account (AppModel.cpp).
+    QCoro::Task<void> checkSavedSignIn(std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token);
+    QCoro::Task<void> runSignIn(std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token);
+    QCoro::Task<void> readAccountDetails(AppEnvironment::AccountEmailLookup lookup, std::shared_ptr<AuthManaging> auth,
+                                         Ticket ticket, std::stop_token token);
+    static QCoro::Task<void> finishSignOut(std::shared_ptr<FolderPathResolver> resolver,
+                                           std::shared_ptr<AuthManaging> auth);
+    // The account's work ends: later answers for it are dropped and its cached files forgotten.
+    void endAccountSession();
+    void clearResults();
+    void cancelAllDownloads();
+    void watchNetwork();
+    void networkReported(bool usable);
+
+    // Search, recent files, paging and retries (AppModelSearch.cpp).
+    void scheduleSearch(bool debounced, bool allowShortText);
+    QCoro::Task<void> runSearch(bool debounced, SearchRequest request, std::shared_ptr<DriveSearchService> search,
+                                Ticket ticket, std::stop_token token);
+    void loadRecentFiles(std::shared_ptr<DriveSearchService> search);
+    QCoro::Task<void> runRecentFiles(SearchRequest request, std::shared_ptr<DriveSearchService> search, Ticket ticket,
+                                     std::stop_token token);
+    QCoro::Task<void> runLoadMore(SearchRequest request, std::shared_ptr<DriveSearchService> search, Ticket ticket,
+                                  std::stop_token token);
+    void showPage(const SearchPage &page, const SearchRequest &request, bool fallsBack);
+    void fail(const DriveSearchError &error);
+    void logSearch(const SearchRequest &request, qsizetype count, const SearchPage &page,
+                   std::chrono::nanoseconds started, bool isFallback) const;
+    QStringList selectableRows() const;
+    void retryFailedSearch(const QString &reason);
+
+    // The stored state, in the order the views and the operations know it.
+    Account m_account = Account::checking;
+    SearchStatus m_status;
+    ResultListModel *m_results = nullptr;
+    bool m_hasMoreResults = false;
+    bool m_incompleteSearch = false;
+    bool m_searchedFileText = false;
+    bool m_isLoadingMore = false;
+    std::optional<DriveSearchError> m_signInError;
+    std::optional<QString> m_openNote;
+    QHash<QString, DownloadState> m_downloads;
+    std::optional<QString> m_accountEmail;
+    std::optional<bool> m_hasDownloadAccess;
+    std::optional<bool> m_hasUploadAccess;
+    UploadQueue *m_uploads = nullptr;
+    std::optional<QDateTime> m_panelHiddenAt;
+    bool m_isPanelShown = false;
+    AppSettings *m_settings;
+    bool m_isChoosingSaveLocation = false;
+    bool m_isOnline = true;
+    std::optional<QString> m_selection;
+    std::optional<QString> m_copiedLinkID;
+    RowAction m_rowAction = RowAction::open;
+    std::optional<QString> m_actionSelection;
+    int m_focusRequest = 0;
+    bool m_panelPresented = true;
+    QString m_query;
+    SearchMode m_mode = SearchMode::name;
+    bool m_modeSwitchedAutomatically = false;
+    bool m_isSettingModeQuietly = false;
+    FileTypeFilter m_fileType = FileTypeFilter::all;
+    const std::shared_ptr<AuthManaging> m_auth;
+    const std::shared_ptr<DriveSearchService> m_search;
+    TaskHandle m_searchTask;
+    std::optional<QString> m_nextPageToken;
+    qint64 m_generation = 0;
+    std::optional<SearchRequest> m_currentRequest;
+    QHash<QString, QList<FolderInfo>> m_paths;
+    QSet<QString> m_requestedFolders;
+    std::shared_ptr<FolderPathResolver> m_folderResolver;
+    const AppEnvironment::OpenURL m_openURL;
+    const std::shared_ptr<DriveDownloadService> m_downloader;
+    const std::optional<QString> m_downloadsFolder;
+    const AppEnvironment::AccountEmailLookup m_fetchAccountEmail;
+    const AppEnvironment::FileHook m_revealFile;
+    const AppEnvironment::FileHook m_announceDownload;
+    QHash<QString, DownloadRun> m_downloadRuns;
+    TaskHandle m_accessRequest; // the one shared request for download access
+    std::optional<QUuid> m_copiedUploadID;
+    HomeView m_homeView = HomeView::start;
+    std::optional<SearchPage> m_recentFiles;
+
+    // Raised when the signed-in account's session ends (sign-out, or a sign-in found expired).
+    quint64 m_accountEpoch = 0;
+    Platform m_platform;
+    std::vector<std::function<void()>> m_derived;
+    TaskScope m_tasks;
+};
+
+} // namespace Pondwick

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Async/Spawn.h"
+#include "Drive/DriveServices.h"
+#include "Platform/FileAccess.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Pondwick {
+
+// The user's uploads, in the order they were added, as rows for the views.
+class UploadQueue : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum class StateKind { queued, waitingForAccess, uploading, finished, removing, removed, failed };
+    Q_ENUM(StateKind)
+
+    // queued, waitingForAccess, uploading and removing are active; the others have ended.
+    struct State {
+        StateKind kind = StateKind::queued;
+        double fraction = 0;              // uploading: 0 to 1
+        std::optional<UploadedFile> file; // finished, removing
+        QString message;                  // failed: the sentence the row shows
+
+        static State queued() { return {}; }
+        static State waitingForAccess() { return {StateKind::waitingForAccess, 0, {}, {}}; }
+        static State uploading(double fraction) { return {StateKind::uploading, fraction, {}, {}}; }
+        static State finished(UploadedFile file) { return {StateKind::finished, 0, std::move(file), {}}; }
+        static State removing(UploadedFile file) { return {StateKind::removing, 0, std::move(file), {}}; }
+        static State removed() { return {StateKind::removed, 0, {}, {}}; }
+        static State failed(QString message) { return {StateKind::failed, 0, {}, std::move(message)}; }
+
+        bool isActive() const;
+        bool operator==(const State &other) const;
+    };
+
+    struct Destination {
+        enum class Kind { myDrive, folder };
+        Kind kind = Kind::myDrive;
+        QString id;   // folder
+        QString name; // folder: the name the user saw
+
+        static Destination myDrive() { return {}; }
+        static Destination folder(QString id, QString name) { return {Kind::folder, std::move(id), std::move(name)}; }
+        // The Drive folder to upload into; none for My Drive.
+        std::optional<QString> parentID() const;
+        bool operator==(const Destination &) const = default;
+    };
+
+    struct Item {
+        QUuid id;
+        QString file; // absolute local path
+        QString name;
+        QString mimeType;
+        Destination destination;
+        State state;
+        std::optional<QDateTime> endedAt;
+        std::optional<QString> note;
+        bool operator==(const Item &) const = default;
+    };
+
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        MimeTypeRole,
+        StateRole,
+        FractionRole,
+        MessageRole,
+        WebViewURLRole,
+        DestinationNameRole,
+        IsFolderDestinationRole,
+        NoteRole,
+        EndedAtRole,
+    };
+    Q_ENUM(Role)
+
+    // Awaited before every upload; `forced` asks for access even when it seems granted. A hook
+    // must not be a coroutine lambda with captures: it may be replaced while a call runs.
+    using AccessHook = std::function<QCoro::Task<void>(bool forced, std::stop_token token)>;
+    using Clock = std::function<QDateTime()>;
+
+    UploadQueue(std::shared_ptr<DriveUploadService> service, Clock now, std::shared_ptr<FileAccess> fileAccess,
+                QObject *parent = nullptr);
+
+    const QList<Item> &items() const { return m_items; }
+
+    // Returns at once until the app model installs its own.
+    AccessHook ensureAccess;
+
+    // Stops the item: an active one ends as "Stopped.", a running transfer is cancelled and the
+    // file's access released unless another active item uses the file.
+    Q_INVOKABLE void cancel(const QUuid &id);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void itemsChanged();
+
+private:
+    struct CurrentUpload {
+        QUuid id;
+        TaskHandle task;
+    };
+
+    int indexOf(const QUuid &id) const;
+    void changed(int row);
+    void closeFile(const QUuid &id);
+
+    std::shared_ptr<DriveUploadService> m_service;
+    Clock m_now;
+    std::shared_ptr<FileAccess> m_fileAccess;
+    QList<Item> m_items;
+    std::optional<CurrentUpload> m_current;
+    QSet<QString> m_scopedFiles; // files whose access this queue opened and has not closed
+};
+
+} // namespace Pondwick
