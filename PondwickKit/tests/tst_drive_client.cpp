@@ -1,6 +1,8 @@
 #include "Async/Cancellation.h"
 #include "Drive/DriveQueryBuilder.h"
 #include "Drive/GoogleDriveClient.h"
+#include "DriveFixture.h"
+#include "DriveResults.h"
 #include "FakeDrive.h"
 #include "FakeGoogleServer.h"
 #include "FakeTokens.h"
@@ -17,7 +19,7 @@ using namespace Pondwick;
 using namespace Pondwick::Test;
 using namespace std::chrono_literals;
 
-using Items = QList<QPair<QString, QString>>;
+using Items = QueryItems;
 using Answers = QList<FakeResponse>;
 using Failures = QList<std::optional<TransportError>>;
 Q_DECLARE_METATYPE(Pondwick::SearchRequest)
@@ -31,44 +33,6 @@ Q_DECLARE_METATYPE(Failures)
 Q_DECLARE_METATYPE(Items)
 
 namespace {
-
-// The value of a task, or how it failed: a DriveSearchError's description, "CancellationError",
-// or "other: " and the error's text.
-template<typename T> struct Result {
-    std::optional<T> value;
-    QString failure;
-};
-
-template<typename T> Result<T> resultOf(QCoro::Task<T> &&task)
-{
-    Result<T> result;
-    try {
-        result.value = Test::await(task);
-    } catch (const DriveSearchError &error) {
-        result.failure = error.description();
-    } catch (const CancellationError &) {
-        result.failure = QStringLiteral("CancellationError");
-    } catch (const std::exception &error) {
-        result.failure = QStringLiteral("other: ") + QString::fromUtf8(error.what());
-    }
-    return result;
-}
-
-// The query items of a raw request target, in order and decoded.
-Items itemsOf(const QByteArray &target)
-{
-    Items items;
-    const auto question = target.indexOf('?');
-    if (question < 0)
-        return items;
-    for (const QByteArray &pair : target.mid(question + 1).split('&')) {
-        const auto equals = pair.indexOf('=');
-        items.append(
-            {QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(equals))),
-             QString::fromUtf8(QByteArray::fromPercentEncoding(equals < 0 ? QByteArray() : pair.mid(equals + 1)))});
-    }
-    return items;
-}
 
 HTTPResponse responseWith(const HTTPHeaders &headers)
 {
@@ -127,36 +91,17 @@ private slots:
     void accountEmail();
 
 private:
-    GoogleDriveClient client(int attempts = 3) const
-    {
-        return GoogleDriveClient(m_transport, m_tokens, m_drive->baseURL(), m_drive->uploadBaseURL(), 1024,
-                                 RecordedSleep::policy(m_sleep, attempts));
-    }
-
-    std::unique_ptr<QTemporaryDir> m_downloads;
-    std::unique_ptr<FakeGoogleServer> m_server;
-    std::unique_ptr<FakeDrive> m_drive;
-    std::shared_ptr<FaultyTransport> m_transport;
-    std::shared_ptr<FakeTokens> m_tokens;
-    std::shared_ptr<RecordedSleep> m_sleep;
+    std::unique_ptr<DriveFixture> f;
 };
 
 void DriveClientTest::init()
 {
-    m_downloads = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<FakeGoogleServer>();
-    m_drive = std::make_unique<FakeDrive>(*m_server);
-    m_transport = std::make_shared<FaultyTransport>(std::make_shared<QtHTTPTransport>(m_downloads->path()));
-    m_tokens = std::make_shared<FakeTokens>();
-    m_sleep = std::make_shared<RecordedSleep>();
+    f = std::make_unique<DriveFixture>();
 }
 
 void DriveClientTest::cleanup()
 {
-    m_transport.reset();
-    m_drive.reset();
-    m_server.reset();
-    m_downloads.reset();
+    f.reset();
 }
 
 // ----- Classification
@@ -306,23 +251,23 @@ void DriveClientTest::authorization()
     QFETCH(QStringList, sentTokens);
     QFETCH(int, invalidations);
 
-    m_drive->acceptOnly(acceptedToken);
-    m_drive->setEmail("me@example.com");
+    f->drive->acceptOnly(acceptedToken);
+    f->drive->setEmail("me@example.com");
     if (tokenFails)
-        m_tokens->failure = std::make_exception_ptr(DriveSearchError::notSignedIn());
-    auto drive = client();
+        f->tokens->failure = std::make_exception_ptr(DriveSearchError::notSignedIn());
+    auto drive = f->client();
     const auto result = resultOf(drive.accountEmail({}));
 
     QCOMPARE(result.failure, failure);
     if (failure.isEmpty())
         QCOMPARE(result.value, std::optional<std::optional<QString>>(QStringLiteral("me@example.com")));
     QStringList sent;
-    for (const auto &request : m_server->requests())
+    for (const auto &request : f->server->requests())
         sent.append(QString::fromUtf8(request.header("Authorization").value_or("")));
     QCOMPARE(sent, sentTokens);
-    QCOMPARE(m_tokens->invalidated, invalidations);
-    QCOMPARE(m_tokens->requested, std::max<int>(1, sentTokens.size()));
-    QCOMPARE(m_sleep->milliseconds, QList<qint64>());
+    QCOMPARE(f->tokens->invalidated, invalidations);
+    QCOMPARE(f->tokens->requested, std::max<int>(1, sentTokens.size()));
+    QCOMPARE(f->sleep->milliseconds, QList<qint64>());
 }
 
 void DriveClientTest::retries_data()
@@ -391,19 +336,19 @@ void DriveClientTest::retries()
     QFETCH(int, sends);
     QFETCH(QList<qint64>, sleeps);
 
-    m_drive->setEmail("me@example.com");
+    f->drive->setEmail("me@example.com");
     QList<std::optional<FakeResponse>> script(answers.cbegin(), answers.cend());
-    m_drive->script(script);
-    m_transport->failures = failures;
-    auto drive = client(attempts);
+    f->drive->script(script);
+    f->transport->failures = failures;
+    auto drive = f->client(1024, attempts);
     const auto result = resultOf(drive.accountEmail({}));
 
     QCOMPARE(result.failure, failure);
     if (failure.isEmpty())
         QCOMPARE(result.value, std::optional<std::optional<QString>>(QStringLiteral("me@example.com")));
-    QCOMPARE(m_transport->calls, sends);
-    QCOMPARE(m_sleep->milliseconds, sleeps);
-    QCOMPARE(m_tokens->requested, sends); // a token for every attempt
+    QCOMPARE(f->transport->calls, sends);
+    QCOMPARE(f->sleep->milliseconds, sleeps);
+    QCOMPARE(f->tokens->requested, sends); // a token for every attempt
 }
 
 void DriveClientTest::cancellationPassesThrough_data()
@@ -417,25 +362,25 @@ void DriveClientTest::cancellationPassesThrough_data()
 void DriveClientTest::cancellationPassesThrough()
 {
     QFETCH(QString, stage);
-    m_tokens->held = stage == "token";
-    m_sleep->held = true;
+    f->tokens->held = stage == "token";
+    f->sleep->held = true;
     if (stage == "answer")
-        m_drive->script({FakeResponse::noAnswer()});
+        f->drive->script({FakeResponse::noAnswer()});
     if (stage == "retry")
-        m_drive->script({FakeResponse::text(503, "busy")});
+        f->drive->script({FakeResponse::text(503, "busy")});
 
-    auto drive = client();
+    auto drive = f->client();
     std::stop_source stop;
     auto task = drive.accountEmail(stop.get_token());
     if (stage == "token")
-        QTRY_COMPARE(m_tokens->requested, 1);
+        QTRY_COMPARE(f->tokens->requested, 1);
     if (stage == "answer")
-        QTRY_COMPARE(m_server->requests().size(), 1);
+        QTRY_COMPARE(f->server->requests().size(), 1);
     if (stage == "retry")
-        QTRY_COMPARE(m_sleep->milliseconds.size(), 1);
+        QTRY_COMPARE(f->sleep->milliseconds.size(), 1);
     stop.request_stop();
     QCOMPARE(resultOf(std::move(task)).failure, QStringLiteral("CancellationError"));
-    QCOMPARE(m_server->requests().size(), stage == "token" ? 0 : 1);
+    QCOMPARE(f->server->requests().size(), stage == "token" ? 0 : 1);
 }
 
 // ----- Search
@@ -504,13 +449,13 @@ void DriveClientTest::searchRequests()
     QFETCH(Items, tail);
     QFETCH(QByteArray, rawPart);
 
-    m_drive->enqueuePage(QJsonObject{{"files", QJsonArray()}});
-    auto drive = client();
+    f->drive->enqueuePage(QJsonObject{{"files", QJsonArray()}});
+    auto drive = f->client();
     const auto result = resultOf(drive.search(request, {}));
     QCOMPARE(result.failure, QString());
 
-    QCOMPARE(m_server->requests().size(), 1);
-    const RecordedRequest sent = m_server->requests().constFirst();
+    QCOMPARE(f->server->requests().size(), 1);
+    const RecordedRequest sent = f->server->requests().constFirst();
     QCOMPARE(sent.method, QByteArray("GET"));
     QCOMPARE(sent.path(), QByteArray("/drive/v3/files"));
     QCOMPARE(sent.header("Accept"), std::optional<QByteArray>("application/json"));
@@ -524,7 +469,7 @@ void DriveClientTest::searchRequests()
                    {"supportsAllDrives", "true"},
                    {"includeItemsFromAllDrives", "true"}};
     expected.append(tail);
-    QCOMPARE(itemsOf(sent.target), expected);
+    QCOMPARE(queryItems(sent.target), expected);
     QVERIFY2(sent.target.contains(rawPart), sent.target.constData());
     // A "+" never reaches the server as itself, where it would read as a space.
     QVERIFY2(!sent.target.contains('+'), sent.target.constData());
@@ -534,29 +479,29 @@ void DriveClientTest::searchWithoutWordsSendsNothing()
 {
     SearchRequest request;
     request.query = QStringLiteral(" \t ");
-    auto drive = client();
+    auto drive = f->client();
     const auto result = resultOf(drive.search(request, {}));
     QCOMPARE(result.value, std::optional(SearchPage::empty()));
-    QCOMPARE(m_tokens->requested, 0);
-    QCOMPARE(m_server->requests().size(), 0);
+    QCOMPARE(f->tokens->requested, 0);
+    QCOMPARE(f->server->requests().size(), 0);
 }
 
 void DriveClientTest::lookupRequests()
 {
-    m_drive->addFile(QJsonObject{{"id", "a/b+c?d"}, {"name", "Odd"}});
-    m_drive->setEmail("me@example.com");
-    auto drive = client();
+    f->drive->addFile(QJsonObject{{"id", "a/b+c?d"}, {"name", "Odd"}});
+    f->drive->setEmail("me@example.com");
+    auto drive = f->client();
     QCOMPARE(resultOf(drive.folder("a/b+c?d", {})).failure, QString());
     QCOMPARE(resultOf(drive.accountEmail({})).failure, QString());
 
-    const auto requests = m_server->requests();
+    const auto requests = f->server->requests();
     QCOMPARE(requests.size(), 2);
     // The identifier stays one path component.
     QCOMPARE(requests[0].path(), QByteArray("/drive/v3/files/a%2Fb%2Bc%3Fd"));
-    QCOMPARE(itemsOf(requests[0].target),
+    QCOMPARE(queryItems(requests[0].target),
              Items({{"fields", "name,parents,webViewLink,driveId"}, {"supportsAllDrives", "true"}}));
     QCOMPARE(requests[1].path(), QByteArray("/drive/v3/about"));
-    QCOMPARE(itemsOf(requests[1].target), Items({{"fields", "user(emailAddress)"}}));
+    QCOMPARE(queryItems(requests[1].target), Items({{"fields", "user(emailAddress)"}}));
     for (const auto &request : requests) {
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.header("Accept"), std::optional<QByteArray>("application/json"));
@@ -588,10 +533,10 @@ void DriveClientTest::searchAnswers()
     QFETCH(QString, failure);
     QFETCH(QStringList, names);
 
-    m_drive->script({answer});
+    f->drive->script({answer});
     SearchRequest request;
     request.query = QStringLiteral("x");
-    auto drive = client();
+    auto drive = f->client();
     const auto result = resultOf(drive.search(request, {}));
     QCOMPARE(result.failure, failure);
     QStringList found;
@@ -600,7 +545,7 @@ void DriveClientTest::searchAnswers()
             found.append(file.name);
     }
     QCOMPARE(found, names);
-    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(f->server->requests().size(), 1);
 }
 
 // ----- Decoding
@@ -843,13 +788,13 @@ void DriveClientTest::folders()
     QFETCH(std::optional<FolderInfo>, folder);
     QFETCH(QString, failure);
 
-    m_drive->script({answer});
-    auto drive = client();
+    f->drive->script({answer});
+    auto drive = f->client();
     const auto result = resultOf(drive.folder("fid", {}));
     QCOMPARE(result.failure, failure);
     if (failure.isEmpty())
         QCOMPARE(*result.value, folder);
-    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(f->server->requests().size(), 1);
 }
 
 void DriveClientTest::accountEmail_data()
@@ -877,8 +822,8 @@ void DriveClientTest::accountEmail()
     QFETCH(std::optional<QString>, email);
     QFETCH(QString, failure);
 
-    m_drive->script({answer});
-    auto drive = client();
+    f->drive->script({answer});
+    auto drive = f->client();
     const auto result = resultOf(drive.accountEmail({}));
     QCOMPARE(result.failure, failure);
     if (failure.isEmpty())

@@ -209,8 +209,8 @@ FakeResponse FakeDrive::startUpload(const RecordedRequest &request)
 FakeResponse FakeDrive::progressAnswer(const FakeUpload &upload) const
 {
     FakeResponse answer = FakeResponse::text(308, {});
-    if (!upload.received.isEmpty())
-        answer.withHeader("Range", "bytes=0-" + QByteArray::number(upload.received.size() - 1));
+    if (upload.size > 0)
+        answer.withHeader("Range", "bytes=0-" + QByteArray::number(upload.size - 1));
     return answer;
 }
 
@@ -231,9 +231,11 @@ FakeResponse FakeDrive::uploadPart(const RecordedRequest &request, const std::op
     }
     const bool fits =
         range.total == upload.total &&
-        (range.query || (range.first <= upload.received.size() && range.last - range.first + 1 == request.body.size()));
-    auto keep = [&upload, &range](const QByteArray &bytes) {
-        upload.received = upload.received.left(range.first) + bytes;
+        (range.query || (range.first <= upload.size && range.last - range.first + 1 == request.body.size()));
+    auto keep = [this, &upload, &range](const QByteArray &bytes) {
+        upload.size = range.first + bytes.size();
+        if (m_keepsBytes)
+            upload.received = upload.received.left(range.first) + bytes;
     };
 
     if (scripted) {
@@ -259,7 +261,7 @@ FakeResponse FakeDrive::uploadPart(const RecordedRequest &request, const std::op
         }
         keep(request.body);
     }
-    if (upload.received.size() < upload.total)
+    if (upload.size < upload.total)
         return progressAnswer(upload);
     upload.fileID = QStringLiteral("uploaded-%1").arg(index + 1);
     QJsonObject file{{"id", upload.fileID},

@@ -21,7 +21,8 @@ struct FakeUpload {
     QJsonObject metadata; // the body of the request that opened it
     QByteArray mimeType;  // X-Upload-Content-Type
     qint64 total = 0;     // X-Upload-Content-Length
-    QByteArray received;  // the bytes kept so far, in file order
+    qint64 size = 0;      // the bytes kept so far
+    QByteArray received;  // those bytes in file order, unless the fake is told to count only
     QString fileID;       // set once complete
     bool complete() const { return !fileID.isEmpty(); }
 };
@@ -75,6 +76,8 @@ public:
     // offset are kept, the rest of the part is lost, and the answer is cut short.
     void dropUploadAt(const QList<qint64> &offsets) { m_dropOffsets = offsets; }
     const QList<FakeUpload> &uploads() const { return m_uploads; }
+    // Count the bytes of uploads without keeping them (for large uploads).
+    void setKeepsUploadedBytes(bool keeps) { m_keepsBytes = keeps; }
 
 private:
     FakeResponse handle(const RecordedRequest &request);
@@ -98,6 +101,7 @@ private:
     QString m_acceptedToken;
     QList<qint64> m_dropOffsets;
     QList<FakeUpload> m_uploads;
+    bool m_keepsBytes = true;
 };
 
 } // namespace Pondwick::Test
