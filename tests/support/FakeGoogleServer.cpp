@@ -211,6 +211,8 @@ public:
                 return;
             m_answering = true;
             m_server->m_requests.append(*request);
+            if (!m_server->m_recordsBodies)
+                m_server->m_requests.last().body.clear();
             emit m_server->requestReceived(*request);
             play(m_server->answer(*request));
         }

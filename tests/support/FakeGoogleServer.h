@@ -105,6 +105,8 @@ public:
     QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
     int connectionCount() const { return m_connectionCount; }
     void clearRequests() { m_requests.clear(); }
+    // Whether recorded requests keep their bodies (handlers always see them); off for large uploads.
+    void setRecordsBodies(bool records) { m_recordsBodies = records; }
 
 signals:
     void requestReceived(const Pondwick::Test::RecordedRequest &request);
@@ -128,6 +130,7 @@ private:
     QList<RecordedRequest> m_requests;
     QList<QPointer<Connection>> m_connections;
     int m_connectionCount = 0;
+    bool m_recordsBodies = true;
 };
 
 } // namespace Pondwick::Test
