@@ -1,4 +1,6 @@
 #include "Model/ErrorMessages.h"
+#include "Model/PlatformTexts.h"
+#include "OAuth/GoogleAuthManager.h"
 
 #include <QtTest>
 
@@ -10,6 +12,7 @@ class ErrorMessagesTest : public QObject {
 private slots:
     void sentences_data();
     void sentences();
+    void serviceTextsMatchTheTable();
 };
 
 void ErrorMessagesTest::sentences_data()
@@ -71,6 +74,13 @@ void ErrorMessagesTest::sentences()
     QFETCH(DriveSearchError, error);
     QFETCH(QString, sentence);
     QCOMPARE(userMessage(error), sentence);
+}
+
+void ErrorMessagesTest::serviceTextsMatchTheTable()
+{
+    QCOMPARE(GoogleAuthManager::keyringSaveFailed, PlatformTexts::keyringSaveFailed);
+    QCOMPARE(userMessage(DriveSearchError::badResponse(0, GoogleAuthManager::keyringSaveFailed)),
+             "The request failed: The app could not save the sign-in to the keyring.");
 }
 
 QTEST_GUILESS_MAIN(ErrorMessagesTest)

@@ -12,7 +12,8 @@ QCoro::Task<std::optional<QString>> InMemoryCredentialStore::loadRefreshToken(st
 {
     throwIfCancelled(token);
     throwIfFailing(Operation::load);
-    co_return m_token;
+    // A copy: QCoro moves from an lvalue handed to co_return.
+    co_return std::optional<QString>(m_token);
 }
 
 QCoro::Task<void> InMemoryCredentialStore::saveRefreshToken(QString refreshToken, std::stop_token token)
