@@ -217,6 +217,11 @@ public:
     // Fetches the next page of the shown search.
     Q_INVOKABLE void loadMore();
 
+    // Upload entry: queues local files for My Drive or a folder once the account is signed in.
+    void uploadFiles(const QStringList &files, const UploadQueue::Destination &destination);
+    // Asks the window for files to upload to My Drive.
+    void chooseFilesToUpload();
+
     // Window hooks, installed by the application once the window exists; each does nothing while
     // empty. The coroutine hooks follow the rule of AppModelPlatform.
     std::function<void()> onNeedsWindow;

@@ -60,6 +60,24 @@ void UploadQueue::cancel(const QUuid &id)
     closeFile(id);
 }
 
+void UploadQueue::clearEnded(const QDateTime &before)
+{
+    QList<QUuid> ended;
+    for (const auto &item : std::as_const(m_items)) {
+        if (item.endedAt && *item.endedAt < before)
+            ended.append(item.id);
+    }
+    for (const auto &id : std::as_const(ended))
+        closeFile(id);
+    for (const auto &id : std::as_const(ended)) {
+        const int row = indexOf(id);
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+    }
+    emit itemsChanged();
+}
+
 int UploadQueue::indexOf(const QUuid &id) const
 {
     for (int row = 0; row < m_items.size(); ++row) {

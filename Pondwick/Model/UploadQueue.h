@@ -99,6 +99,9 @@ public:
     // file's access released unless another active item uses the file.
     Q_INVOKABLE void cancel(const QUuid &id);
 
+    // Drops the items that ended strictly before `before`; active items always stay.
+    void clearEnded(const QDateTime &before);
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
