@@ -1,5 +1,14 @@
 #include "Model/AppEnvironment.h"
 
+#include "Drive/GoogleDriveClient.h"
+#include "OAuth/GoogleAuthManager.h"
+#include "OAuth/GoogleOAuthConfig.h"
+#include "Platform/KeychainCredentialStore.h"
+#include "Settings/QSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -18,6 +27,78 @@ void openFolderOf(const QString &path)
 }
 
 } // namespace
+
+QStringList AppEnvironment::defaultConfigurationFiles()
+{
+    const QString name = QStringLiteral("GoogleClient.plist");
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name,
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pondwick/") +
+                name};
+}
+
+QStringList AppEnvironment::defaultDownloadsFolders()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
+}
+
+AppEnvironment AppEnvironment::live()
+{
+    return live(Sources{});
+}
+
+AppEnvironment AppEnvironment::live(const Sources &sources)
+{
+    AppEnvironment environment;
+    environment.settingsStore = sources.settingsStore ? sources.settingsStore() : std::make_shared<QSettingsStore>();
+
+    std::optional<GoogleOAuthConfig> config;
+    for (const auto &file : sources.configurationFiles()) {
+        if (QFileInfo::exists(file)) {
+            config = GoogleOAuthConfig::fromPropertyList(file);
+            break;
+        }
+    }
+    if (!config)
+        return environment;
+
+    auto transport = std::make_shared<QtHTTPTransport>();
+    auto store = sources.credentialStore
+                     ? sources.credentialStore()
+                     : std::make_shared<KeychainCredentialStore>(KeychainCredentialStore::forApplication());
+    auto auth = std::make_shared<GoogleAuthManager>(
+        *config, transport, std::move(store), GoogleAuthManager::defaultSignInTimeout, GoogleAuthManager::currentTime,
+        RetryPolicy::standard(), [](QUrl url) -> QCoro::Task<bool> { co_return openInBrowser(url); });
+    auto client = std::make_shared<GoogleDriveClient>(
+        transport, auth, GoogleDriveClient::defaultBaseURL(), GoogleDriveClient::defaultUploadBaseURL(),
+        GoogleDriveClient::defaultUploadChunkSize, RetryPolicy::standard());
+    environment.auth = auth;
+    environment.search = client;
+    environment.downloads = client;
+    environment.uploads = client;
+
+    const QStringList folders = sources.downloadsFolders();
+    if (!folders.isEmpty()) {
+        const QFileInfo folder(folders.first());
+        const QString resolved = folder.canonicalFilePath();
+        environment.downloadsFolder = resolved.isEmpty() ? folder.absoluteFilePath() : resolved;
+    }
+
+    // Each call asks Drive again; any failure reads as no address.
+    environment.accountEmail = [client](std::stop_token token) -> QCoro::Task<std::optional<QString>> {
+        return lookUpAccountEmail(client, std::move(token));
+    };
+    return environment;
+}
+
+QCoro::Task<std::optional<QString>> AppEnvironment::lookUpAccountEmail(std::shared_ptr<GoogleDriveClient> client,
+                                                                       std::stop_token token)
+{
+    try {
+        co_return co_await client->accountEmail(token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
 
 bool AppEnvironment::openInBrowser(const QUrl &url)
 {

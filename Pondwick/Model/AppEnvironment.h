@@ -2,6 +2,7 @@
 
 #include "Drive/DriveServices.h"
 #include "OAuth/AuthManaging.h"
+#include "OAuth/CredentialStore.h"
 #include "Settings/SettingsStore.h"
 
 #include <QCoroTask>
@@ -37,8 +38,30 @@ struct AppEnvironment {
     FileHook revealFile = revealInFileManager;
     FileHook announceDownload = announceNothing;
 
+    // Where live() looks; each member has the program's default.
+    struct Sources {
+        // Candidate paths of the client configuration, in order; the first that exists is read.
+        std::function<QStringList()> configurationFiles = defaultConfigurationFiles;
+        std::function<std::shared_ptr<CredentialStore>()> credentialStore;
+        std::function<std::shared_ptr<SettingsStore>()> settingsStore;
+        // The user's Downloads folders, the preferred first.
+        std::function<QStringList()> downloadsFolders = defaultDownloadsFolders;
+    };
+
+    // The program's environment: with a readable client configuration, one transport, one keyring
+    // store, one sign-in manager and one Drive client serving all three roles; without one, no
+    // services and no Downloads folder, and the keyring is never touched.
+    static AppEnvironment live();
+    static AppEnvironment live(const Sources &sources);
+
+    // "GoogleClient.plist" next to the program, then in the user's data folder (~/.local/share/Pondwick).
+    static QStringList defaultConfigurationFiles();
+    static QStringList defaultDownloadsFolders();
+
     static bool openInBrowser(const QUrl &url);
     static QCoro::Task<std::optional<QString>> noAccountEmail(std::stop_token token);
+    static QCoro::Task<std::optional<QString>> lookUpAccountEmail(std::shared_ptr<class GoogleDriveClient> client,
+                                                                  std::stop_token token);
     // Asks the desktop's file manager to show the file selected; without one that answers, opens
     // the folder that holds it.
     static void revealInFileManager(const QString &path);

@@ -1,4 +1,10 @@
+#include "Drive/GoogleDriveClient.h"
+#include "DriveFixture.h"
 #include "Model/AppEnvironment.h"
+#include "OAuth/InMemoryCredentialStore.h"
+#include "Platform/KeychainCredentialStore.h"
+#include "Settings/InMemorySettingsStore.h"
+#include "TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -27,6 +33,13 @@ public slots:
     }
 };
 
+const QByteArray usableConfiguration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<plist version=\"1.0\"><dict><key>ClientID</key>"
+                                       "<string>client.apps.example</string></dict></plist>\n";
+const QByteArray configurationWithoutID = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<plist version=\"1.0\"><dict><key>ClientID</key>"
+                                          "<string></string></dict></plist>\n";
+
 // Catches what the desktop would open for file links.
 class OpenedFiles : public QObject {
     Q_OBJECT
@@ -48,6 +61,10 @@ private slots:
     void cleanup();
     void revealFile_data();
     void revealFile();
+    void live_data();
+    void live();
+    void keyringServiceWithoutIdentifier();
+    void accountEmailLookup();
 
 private:
     OpenedFiles m_files;
@@ -106,6 +123,91 @@ void AppEnvironmentTest::revealFile()
         QTRY_COMPARE(m_files.opened.size(), 1);
         QCOMPARE(m_files.opened.at(0), QUrl::fromLocalFile(QStringLiteral("/home/ann/Downloads")));
     }
+}
+
+void AppEnvironmentTest::live_data()
+{
+    QTest::addColumn<QByteArray>("firstFile");  // empty: absent
+    QTest::addColumn<QByteArray>("secondFile"); // empty: absent
+    QTest::addColumn<bool>("services");
+    QTest::newRow("no configuration") << QByteArray() << QByteArray() << false;
+    QTest::newRow("configuration without a client ID") << configurationWithoutID << QByteArray() << false;
+    QTest::newRow("not a property list") << QByteArray("ClientID=x") << QByteArray() << false;
+    QTest::newRow("configuration beside the program") << usableConfiguration << QByteArray() << true;
+    QTest::newRow("configuration in the data folder") << QByteArray() << usableConfiguration << true;
+    QTest::newRow("the first file found decides") << configurationWithoutID << usableConfiguration << false;
+}
+
+void AppEnvironmentTest::live()
+{
+    QFETCH(QByteArray, firstFile);
+    QFETCH(QByteArray, secondFile);
+    QFETCH(bool, services);
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("program/GoogleClient.plist"));
+    const QString second = folder.filePath(QStringLiteral("data/GoogleClient.plist"));
+    for (const auto &[path, content] : {std::pair{first, firstFile}, std::pair{second, secondFile}}) {
+        if (content.isEmpty())
+            continue;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    // The Downloads folder is reached through a symbolic link.
+    const QString realDownloads = folder.filePath(QStringLiteral("real-downloads"));
+    const QString linkedDownloads = folder.filePath(QStringLiteral("Downloads"));
+    QVERIFY(QDir().mkpath(realDownloads));
+    QVERIFY(QFile::link(realDownloads, linkedDownloads));
+
+    int keyringOpenings = 0;
+    auto settings = std::make_shared<InMemorySettingsStore>();
+    AppEnvironment::Sources sources;
+    sources.configurationFiles = [&] { return QStringList{first, second}; };
+    sources.credentialStore = [&] {
+        ++keyringOpenings;
+        return std::make_shared<InMemoryCredentialStore>();
+    };
+    sources.settingsStore = [&] { return settings; };
+    sources.downloadsFolders = [&] { return QStringList{linkedDownloads, folder.path()}; };
+
+    const AppEnvironment environment = AppEnvironment::live(sources);
+    QCOMPARE(environment.settingsStore, std::static_pointer_cast<SettingsStore>(settings));
+    QCOMPARE(environment.auth != nullptr, services);
+    QCOMPARE(environment.search != nullptr, services);
+    QCOMPARE(environment.downloads != nullptr, services);
+    QCOMPARE(environment.uploads != nullptr, services);
+    QCOMPARE(keyringOpenings, services ? 1 : 0); // without a configuration the keyring is never touched
+    if (services) {
+        // One client plays all three roles.
+        auto *client = dynamic_cast<GoogleDriveClient *>(environment.search.get());
+        QVERIFY(client);
+        QCOMPARE(dynamic_cast<GoogleDriveClient *>(environment.downloads.get()), client);
+        QCOMPARE(dynamic_cast<GoogleDriveClient *>(environment.uploads.get()), client);
+        QCOMPARE(environment.downloadsFolder, std::optional(QFileInfo(realDownloads).canonicalFilePath()));
+    } else {
+        QCOMPARE(environment.downloadsFolder, std::nullopt);
+        QCOMPARE(Test::await(environment.accountEmail({})), std::nullopt);
+    }
+    QVERIFY(settings->writes().isEmpty());
+}
+
+void AppEnvironmentTest::keyringServiceWithoutIdentifier()
+{
+    // This test program sets no organisation domain, like the program itself.
+    QCOMPARE(KeychainCredentialStore::applicationService(), QStringLiteral("Pondwick"));
+    QCOMPARE(KeychainCredentialStore::forApplication().account(), QStringLiteral("google-refresh-token"));
+}
+
+void AppEnvironmentTest::accountEmailLookup()
+{
+    Test::DriveFixture fixture;
+    fixture.drive->setEmail(QStringLiteral("ann@example.com"));
+    auto client = std::make_shared<GoogleDriveClient>(fixture.client());
+    QCOMPARE(Test::await(AppEnvironment::lookUpAccountEmail(client, {})), std::optional<QString>("ann@example.com"));
+    // Any failure reads as no address.
+    fixture.transport->failures = {TransportError(TransportError::Code::notConnectedToInternet)};
+    QCOMPARE(Test::await(AppEnvironment::lookUpAccountEmail(client, {})), std::nullopt);
 }
 
 QTEST_MAIN(AppEnvironmentTest)
