@@ -43,3 +43,15 @@ QLinearGradient gradient()
 }
 
 } // namespace Pondwick::GoogleColor
+
+namespace Pondwick {
+
+QVariantList GoogleColorPalette::all() const
+{
+    QVariantList colours;
+    for (const auto &colour : GoogleColor::all())
+        colours.append(colour);
+    return colours;
+}
+
+} // namespace Pondwick

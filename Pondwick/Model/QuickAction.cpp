@@ -40,4 +40,12 @@ const QList<QuickAction> &QuickAction::all()
     return actions;
 }
 
+QVariantList QuickAction::allForQml()
+{
+    QVariantList actions;
+    for (const auto &action : all())
+        actions.append(QVariant::fromValue(action));
+    return actions;
+}
+
 } // namespace Pondwick

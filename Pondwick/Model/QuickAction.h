@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 namespace Pondwick {
 
@@ -30,6 +31,8 @@ public:
 
     // The six actions in menu order (Ctrl+1 to Ctrl+6).
     static const QList<QuickAction> &all();
+    // The same table for QML: each entry a QuickAction gadget.
+    static QVariantList allForQml();
 
     bool operator==(const QuickAction &) const = default;
 };

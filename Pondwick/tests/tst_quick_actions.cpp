@@ -37,6 +37,16 @@ void QuickActionsTest::table()
     QCOMPARE(actions.at(2).tile, GoogleColor::yellow());
     QCOMPARE(qRound(actions.at(2).glyph.alphaF() * 100), 75);
     QCOMPARE(actions.at(5).url.path(), QStringLiteral("/"));
+
+    // What QML reads: the gadget's properties, in the same order.
+    const QVariantList forQml = QuickAction::allForQml();
+    QCOMPARE(forQml.size(), actions.size());
+    const auto &meta = QuickAction::staticMetaObject;
+    const QVariant last = forQml.last();
+    QCOMPARE(meta.property(meta.indexOfProperty("id")).readOnGadget(last.constData()).toString(),
+             QStringLiteral("open-drive"));
+    QCOMPARE(meta.property(meta.indexOfProperty("tile")).readOnGadget(last.constData()).value<QColor>(),
+             actions.last().tile);
     QCOMPARE(qRound(actions.at(5).tile.alphaF() * 100), 18);
 }
 
@@ -52,6 +62,10 @@ void QuickActionsTest::palette()
     QCOMPARE(stops.first().second, GoogleColor::blue());
     QCOMPARE(stops.last().first, 1.0);
     QCOMPARE(stops.last().second, GoogleColor::green());
+    GoogleColorPalette palette;
+    QCOMPARE(palette.property("purple").value<QColor>(), GoogleColor::purple());
+    QCOMPARE(palette.property("all").toList().size(), 4);
+    QCOMPARE(palette.property("all").toList().first().value<QColor>(), GoogleColor::blue());
     QVERIFY(GoogleColor::gradient().finalStop().x() > GoogleColor::gradient().start().x()); // leading to trailing
 }
 
