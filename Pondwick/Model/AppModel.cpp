@@ -85,6 +85,7 @@ AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform p
     if (m_search)
         m_folderResolver = std::make_shared<FolderPathResolver>(m_search, folderCacheLimit, folderDepthLimit);
     m_uploads = new UploadQueue(std::move(environment.uploads), m_platform.now, m_platform.fileAccess, this);
+    installUploadAccess();
     deriveProperties();
     watchNetwork();
     if (!m_auth) {

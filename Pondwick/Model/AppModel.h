@@ -220,7 +220,16 @@ public:
     // Upload entry: queues local files for My Drive or a folder once the account is signed in.
     void uploadFiles(const QStringList &files, const UploadQueue::Destination &destination);
     // Asks the window for files to upload to My Drive.
-    void chooseFilesToUpload();
+    Q_INVOKABLE void chooseFilesToUpload();
+    // Awaited by the upload queue before each upload: asks the browser for upload access when the
+    // granted scopes lack it, or always when `forced`; the error of a failed approval is thrown on.
+    QCoro::Task<void> ensureUploadAccess(bool forced, std::stop_token token);
+    // A finished upload's file in the browser, its link on the clipboard; others do nothing.
+    void openUpload(const UploadQueue::Item &item);
+    Q_INVOKABLE void openUpload(const QUuid &uploadID);
+    void copyUploadLink(const UploadQueue::Item &item);
+    Q_INVOKABLE void copyUploadLink(const QUuid &uploadID);
+    Q_INVOKABLE void openGoogleDriveTrash();
 
     // Window hooks, installed by the application once the window exists; each does nothing while
     // empty. The coroutine hooks follow the rule of AppModelPlatform.
@@ -344,6 +353,7 @@ private:
     void setSearchTask(TaskHandle task);
     void setNextPageToken(std::optional<QString> token);
     void setCurrentRequest(std::optional<SearchRequest> request);
+    void setCopiedUploadID(std::optional<QUuid> id);
 
     // Start-up and account (AppModel.cpp).
     QCoro::Task<void> checkSavedSignIn(std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token);
@@ -374,6 +384,15 @@ private:
                    std::chrono::nanoseconds started, bool isFallback) const;
     QStringList selectableRows() const;
     void retryFailedSearch(const QString &reason);
+
+    // Uploads (AppModelUploads.cpp).
+    void installUploadAccess();
+    QCoro::Task<void> uploadWhenAccountKnown(QStringList files, UploadQueue::Destination destination,
+                                             std::stop_token token);
+    QCoro::Task<void> runChooseFiles(std::function<QCoro::Task<QStringList>(std::stop_token)> hook,
+                                     std::stop_token token);
+    QCoro::Task<void> forgetCopiedUpload(QUuid uploadID, std::stop_token token);
+    const UploadQueue::Item *uploadItem(const QUuid &uploadID) const;
 
     // The stored state, in the order the views and the operations know it.
     Account m_account = Account::checking;

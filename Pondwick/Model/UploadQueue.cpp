@@ -1,6 +1,81 @@
 #include "Model/UploadQueue.h"
 
+#include "Drive/DriveSearchError.h"
+#include "Drive/FileError.h"
+#include "Drive/TransportError.h"
+#include "Model/ErrorMessages.h"
+#include "Model/ModelLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QUrl>
+
+#include <algorithm>
+
 namespace Pondwick {
+
+namespace {
+
+const QString genericMimeType = QStringLiteral("application/octet-stream");
+
+// The local file an entry names: an absolute path, or a file: URL on this computer.
+std::optional<QString> localPath(const QString &entry)
+{
+    QString path = entry;
+    if (entry.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(entry);
+        const QString host = url.host();
+        if (!url.isValid() || !url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
+            return std::nullopt; // another computer's file
+        path = url.path(QUrl::FullyDecoded);
+    }
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+QString quoted(const QString &name)
+{
+    return QChar(0x201C) + name + QChar(0x201D);
+}
+
+// What the user reads for an error that is not a Drive error.
+QString localizedDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &failure) {
+        return failure.localizedDescription();
+    } catch (const FileError &failure) {
+        return failure.localizedDescription();
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return QStringLiteral("An unknown error occurred.");
+}
+
+std::optional<DriveSearchError> driveError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DriveSearchError &failure) {
+        return failure;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The log's rendering: a Drive error's case with its values, else the error's own text.
+QString describe(const std::exception_ptr &error)
+{
+    const auto drive = driveError(error);
+    return drive ? drive->description() : localizedDescription(error);
+}
+
+} // namespace
 
 bool UploadQueue::State::isActive() const
 {
@@ -47,10 +122,39 @@ UploadQueue::UploadQueue(std::shared_ptr<DriveUploadService> service, Clock now,
 {
 }
 
+void UploadQueue::add(const QStringList &files, const Destination &destination)
+{
+    for (const auto &entry : files) {
+        const auto path = localPath(entry);
+        if (!path)
+            continue;
+        openFile(*path);
+        Item item;
+        item.id = QUuid::createUuid();
+        item.file = *path;
+        item.name = QFileInfo(*path).fileName();
+        item.mimeType = mimeType(*path);
+        item.destination = destination;
+        if (QFileInfo(*path).isDir()) {
+            // Nothing ends a refused folder, so its access stays open until its row is cleared.
+            item.state = State::failed(QStringLiteral("Pondwick uploads files, not folders."));
+            item.endedAt = m_now();
+        }
+        const int row = int(m_items.size());
+        beginInsertRows({}, row, row);
+        m_items.append(std::move(item));
+        endInsertRows();
+        emit itemsChanged();
+    }
+    qCInfo(uploadLog, "upload added: files=%lld folder=%s", qlonglong(files.size()),
+           destination.kind == Destination::Kind::folder ? "true" : "false");
+    startWorker();
+}
+
 void UploadQueue::cancel(const QUuid &id)
 {
     if (m_current && m_current->id == id)
-        m_current->task.cancel();
+        m_current->stop.request_stop();
     const int row = indexOf(id);
     if (row >= 0 && m_items.at(row).state.isActive()) {
         m_items[row].state = State::failed(QStringLiteral("Stopped."));
@@ -58,6 +162,60 @@ void UploadQueue::cancel(const QUuid &id)
         changed(row);
     }
     closeFile(id);
+}
+
+void UploadQueue::retry(const QUuid &id)
+{
+    const int row = indexOf(id);
+    if (row < 0 || m_items.at(row).state.kind != StateKind::failed)
+        return;
+    openFile(m_items.at(row).file);
+    m_items[row].state = State::queued();
+    m_items[row].endedAt.reset();
+    changed(row);
+    startWorker();
+}
+
+void UploadQueue::remove(const QUuid &id)
+{
+    const auto service = m_service;
+    const int row = indexOf(id);
+    if (!service || row < 0 || m_items.at(row).state.kind != StateKind::finished)
+        return;
+    const UploadedFile file = *m_items.at(row).state.file;
+    m_items[row].state = State::removing(file);
+    m_items[row].note.reset();
+    changed(row);
+    m_tasks.spawn([this, id, file, service](std::stop_token token) { return moveToTrash(id, file, service, token); });
+}
+
+QCoro::Task<void> UploadQueue::moveToTrash(QUuid id, UploadedFile file, std::shared_ptr<DriveUploadService> service,
+                                           std::stop_token token)
+{
+    std::exception_ptr error;
+    try {
+        co_await service->moveToTrash(file.id, token);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (token.stop_requested())
+        co_return; // the queue is gone
+    const int row = indexOf(id);
+    if (!error) {
+        if (row >= 0) {
+            m_items[row].state = State::removed();
+            m_items[row].endedAt = m_now();
+            changed(row);
+        }
+        qCInfo(uploadLog, "upload removed");
+        co_return;
+    }
+    if (row >= 0) {
+        m_items[row].state = State::finished(file);
+        m_items[row].note = removeMessage(error);
+        changed(row);
+    }
+    qCCritical(uploadLog, "remove failed: %s", qUtf8Printable(describe(error)));
 }
 
 void UploadQueue::clearEnded(const QDateTime &before)
@@ -76,6 +234,218 @@ void UploadQueue::clearEnded(const QDateTime &before)
         endRemoveRows();
     }
     emit itemsChanged();
+}
+
+QString UploadQueue::mimeType(const QString &file)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    // An empty file says nothing about its kind.
+    if (!type.isValid() || type.isDefault() || type.name() == QLatin1String("application/x-zerosize"))
+        return genericMimeType;
+    return type.name();
+}
+
+QString UploadQueue::message(const std::exception_ptr &error, const Destination &destination)
+{
+    using Kind = DriveSearchError::Kind;
+    const auto drive = driveError(error);
+    if (!drive)
+        return localizedDescription(error);
+    const bool toFolder = destination.kind == Destination::Kind::folder;
+    switch (drive->kind()) {
+    case Kind::signInRefused:
+        if (drive->reason() == QLatin1String("access_denied"))
+            return QStringLiteral("Upload access was not approved. Try again to approve it in your browser.");
+        break;
+    case Kind::permissionDenied:
+        if (drive->message().contains(QLatin1String("quota"), Qt::CaseInsensitive))
+            return QStringLiteral("Your Google Drive storage is full.");
+        if (toFolder)
+            return QStringLiteral("You can't add files to ") + quoted(destination.name) + QLatin1Char('.');
+        break;
+    case Kind::badResponse:
+        if (drive->status() == 0)
+            return drive->message();
+        if (drive->status() == 404) {
+            return toFolder ? QStringLiteral("The folder ") + quoted(destination.name) +
+                                  QStringLiteral(" is no longer available.")
+                            : QStringLiteral("Google Drive could not find the place for the file.");
+        }
+        break;
+    case Kind::insufficientScope:
+        return QStringLiteral("Google did not allow the upload. Try again to approve upload access.");
+    case Kind::scopeNotGranted:
+        return QStringLiteral("Upload access was not approved. Try again to approve it in your browser.");
+    default:
+        break;
+    }
+    return userMessage(*drive);
+}
+
+QString UploadQueue::removeMessage(const std::exception_ptr &error)
+{
+    const auto drive = driveError(error);
+    if (drive && drive->kind() == DriveSearchError::Kind::permissionDenied)
+        return QStringLiteral("Google Drive did not let the app remove this file. Delete it in Google Drive.");
+    return QStringLiteral("Remove failed: ") + (drive ? userMessage(*drive) : localizedDescription(error));
+}
+
+void UploadQueue::openFile(const QString &file)
+{
+    m_fileAccess->open(file);
+    m_scopedFiles.insert(file);
+}
+
+void UploadQueue::startWorker()
+{
+    if (m_worker.isValid() && !m_worker.isFinished())
+        return;
+    m_worker = m_tasks.spawn([this](std::stop_token token) { return work(token); });
+}
+
+// Always the first queued item in list order, so a retried item keeps its place.
+QCoro::Task<void> UploadQueue::work(std::stop_token token)
+{
+    for (;;) {
+        if (token.stop_requested())
+            co_return; // the queue is gone
+        const auto next = std::find_if(m_items.cbegin(), m_items.cend(),
+                                       [](const Item &item) { return item.state.kind == StateKind::queued; });
+        if (next == m_items.cend()) {
+            m_worker = {};
+            co_return;
+        }
+        co_await run(*next, token);
+    }
+}
+
+// Never throws: every way an upload ends is recorded here.
+QCoro::Task<void> UploadQueue::run(Item item, std::stop_token token)
+{
+    const auto service = m_service;
+    if (!service) {
+        finish(item.id, State::failed(QStringLiteral("The app has no Google client configuration.")));
+        co_return;
+    }
+    std::exception_ptr error;
+    std::optional<UploadedFile> file;
+    try {
+        co_await requestAccess(item.id, false, token);
+        bool lacksScope = false;
+        try {
+            file = co_await upload(item, service, token);
+        } catch (const DriveSearchError &failure) {
+            if (failure.kind() != DriveSearchError::Kind::insufficientScope)
+                throw;
+            lacksScope = true;
+        }
+        if (lacksScope) {
+            // A stopped item must not come back through a new access request.
+            if (!isUploading(item.id))
+                throw CancellationError{};
+            co_await requestAccess(item.id, true, token);
+            file = co_await upload(item, service, token);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        finish(item.id, State::finished(*file));
+        qCInfo(uploadLog, "upload finished");
+        co_return;
+    }
+    if (isCancellation(error) || token.stop_requested()) {
+        qCInfo(uploadLog, "upload stopped");
+        co_return;
+    }
+    const int row = indexOf(item.id);
+    if (row < 0 || !m_items.at(row).state.isActive())
+        co_return; // stopped or cleared meanwhile
+    finish(item.id, State::failed(message(error, item.destination)));
+    qCCritical(uploadLog, "upload failed: %s", qUtf8Printable(describe(error)));
+}
+
+QCoro::Task<void> UploadQueue::requestAccess(QUuid id, bool forced, std::stop_token token)
+{
+    setState(id, State::waitingForAccess());
+    const AccessHook hook = ensureAccess; // may be replaced while it runs
+    co_await hook(forced, token);
+    throwIfCancelled(token);
+    const int row = indexOf(id);
+    if (row < 0 || m_items.at(row).state.kind != StateKind::waitingForAccess)
+        throw CancellationError{}; // stopped or cleared while access was being granted
+}
+
+QCoro::Task<UploadedFile> UploadQueue::upload(Item item, std::shared_ptr<DriveUploadService> service,
+                                              std::stop_token token)
+{
+    setState(item.id, State::uploading(0));
+    std::stop_source stop;
+    m_current = CurrentUpload{item.id, stop};
+    // The queue's end stops the transfer too.
+    std::stop_callback follow(token, [stop]() mutable { stop.request_stop(); });
+    const UploadProgressHandlerOf progress = [queue = QPointer<UploadQueue>(this),
+                                              id = item.id](const UploadProgress &report) {
+        if (!queue)
+            return;
+        const double fraction = report.fraction();
+        QMetaObject::invokeMethod(
+            queue.data(),
+            [queue, id, fraction] {
+                if (queue)
+                    queue->applyProgress(id, fraction);
+            },
+            Qt::QueuedConnection);
+    };
+    std::exception_ptr error;
+    std::optional<UploadedFile> file;
+    try {
+        file = co_await service->upload(item.file, item.name, item.mimeType, item.destination.parentID(), progress,
+                                        stop.get_token());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    throwIfCancelled(token);
+    if (m_current && m_current->id == item.id)
+        m_current.reset();
+    if (error)
+        std::rethrow_exception(error);
+    co_return *file;
+}
+
+void UploadQueue::applyProgress(const QUuid &id, double fraction)
+{
+    const int row = indexOf(id);
+    if (row < 0 || m_items.at(row).state.kind != StateKind::uploading)
+        return; // a late report
+    m_items[row].state = State::uploading(fraction);
+    changed(row);
+}
+
+bool UploadQueue::isUploading(const QUuid &id) const
+{
+    const int row = indexOf(id);
+    return row >= 0 && m_items.at(row).state.kind == StateKind::uploading;
+}
+
+void UploadQueue::setState(const QUuid &id, State state)
+{
+    const int row = indexOf(id);
+    if (row < 0)
+        return;
+    m_items[row].state = std::move(state);
+    changed(row);
+}
+
+void UploadQueue::finish(const QUuid &id, State state)
+{
+    const int row = indexOf(id);
+    if (row >= 0) {
+        m_items[row].state = std::move(state);
+        m_items[row].endedAt = m_now();
+        changed(row);
+    }
+    closeFile(id);
 }
 
 int UploadQueue::indexOf(const QUuid &id) const

@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace Pondwick {
 
@@ -95,12 +97,26 @@ public:
     // Returns at once until the app model installs its own.
     AccessHook ensureAccess;
 
+    // Queues local files (absolute paths or file: URLs; anything else is skipped). A folder fails
+    // at once. Uploads run one at a time, in list order.
+    void add(const QStringList &files, const Destination &destination);
     // Stops the item: an active one ends as "Stopped.", a running transfer is cancelled and the
     // file's access released unless another active item uses the file.
     Q_INVOKABLE void cancel(const QUuid &id);
+    // Queues a failed item again, in its place in the list.
+    Q_INVOKABLE void retry(const QUuid &id);
+    // Moves a finished item's Drive file to the trash.
+    Q_INVOKABLE void remove(const QUuid &id);
 
     // Drops the items that ended strictly before `before`; active items always stay.
     void clearEnded(const QDateTime &before);
+
+    // The MIME type sent for a local file: from its content and name, else application/octet-stream.
+    static QString mimeType(const QString &file);
+    // The sentence a failed upload's row shows.
+    static QString message(const std::exception_ptr &error, const Destination &destination);
+    // The note of a finished row whose move to the trash failed.
+    static QString removeMessage(const std::exception_ptr &error);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -112,9 +128,21 @@ signals:
 private:
     struct CurrentUpload {
         QUuid id;
-        TaskHandle task;
+        std::stop_source stop;
     };
 
+    void openFile(const QString &file);
+    void startWorker();
+    QCoro::Task<void> work(std::stop_token token);
+    QCoro::Task<void> run(Item item, std::stop_token token);
+    QCoro::Task<void> requestAccess(QUuid id, bool forced, std::stop_token token);
+    QCoro::Task<UploadedFile> upload(Item item, std::shared_ptr<DriveUploadService> service, std::stop_token token);
+    QCoro::Task<void> moveToTrash(QUuid id, UploadedFile file, std::shared_ptr<DriveUploadService> service,
+                                  std::stop_token token);
+    void applyProgress(const QUuid &id, double fraction);
+    bool isUploading(const QUuid &id) const;
+    void setState(const QUuid &id, State state);
+    void finish(const QUuid &id, State state);
     int indexOf(const QUuid &id) const;
     void changed(int row);
     void closeFile(const QUuid &id);
@@ -125,6 +153,8 @@ private:
     QList<Item> m_items;
     std::optional<CurrentUpload> m_current;
     QSet<QString> m_scopedFiles; // files whose access this queue opened and has not closed
+    TaskHandle m_worker;         // the one worker; empty while idle
+    TaskScope m_tasks;           // last: its end stops the tasks before the rest goes
 };
 
 } // namespace Pondwick

@@ -1,0 +1,243 @@
+// The upload entry: files handed to the model reach the queue once the account is known; upload
+// access asked in the browser; the actions of a finished upload row.
+
+#include "Model/AppModel.h"
+
+#include "Model/AppLinks.h"
+#include "Model/ModelLog.h"
+#include "OAuth/GoogleOAuthConfig.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace Pondwick {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often a drop made while the saved sign-in is looked up checks whether the answer came.
+constexpr std::chrono::milliseconds accountCheckInterval = 100ms;
+// How long an upload row shows its link as copied.
+constexpr std::chrono::milliseconds copiedLinkShown = 1500ms;
+
+// The scopes of a sign-in that adds `scope`: the granted ones (the metadata scope alone when none
+// were reported) plus it, sorted.
+QStringList scopesAdding(const QString &scope, const std::optional<QSet<QString>> &granted)
+{
+    QSet<QString> scopes = granted.value_or(QSet<QString>{GoogleOAuthConfig::metadataReadOnlyScope});
+    scopes.insert(scope);
+    QStringList list(scopes.cbegin(), scopes.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// The queue holds the model weakly: once the model is gone, uploads go ahead unasked.
+QCoro::Task<void> ensureUploadAccessOf(QPointer<AppModel> model, bool forced, std::stop_token token)
+{
+    if (!model)
+        co_return;
+    co_await model->ensureUploadAccess(forced, std::move(token));
+}
+
+std::optional<QUrl> finishedLink(const UploadQueue::Item &item)
+{
+    if (item.state.kind != UploadQueue::StateKind::finished || !item.state.file)
+        return std::nullopt;
+    return item.state.file->webViewURL;
+}
+
+} // namespace
+
+void AppModel::installUploadAccess()
+{
+    m_uploads->ensureAccess = [model = QPointer<AppModel>(this)](bool forced, std::stop_token token) {
+        return ensureUploadAccessOf(model, forced, std::move(token));
+    };
+}
+
+void AppModel::setCopiedUploadID(std::optional<QUuid> id)
+{
+    update(m_copiedUploadID, id, &AppModel::copiedUploadIDChanged);
+}
+
+void AppModel::uploadFiles(const QStringList &files, const UploadQueue::Destination &destination)
+{
+    if (files.isEmpty())
+        return;
+    if (m_account == Account::checking) {
+        m_tasks.spawn([this, files, destination](std::stop_token token) {
+            return uploadWhenAccountKnown(files, destination, std::move(token));
+        });
+        return;
+    }
+    if (m_account == Account::signedIn)
+        m_uploads->add(files, destination);
+    else
+        setOpenNote(QStringLiteral("Connect your Google account to upload files."));
+    if (onNeedsWindow)
+        onNeedsWindow();
+}
+
+QCoro::Task<void> AppModel::uploadWhenAccountKnown(QStringList files, UploadQueue::Destination destination,
+                                                   std::stop_token token)
+{
+    while (m_account == Account::checking) {
+        const auto sleep = m_platform.sleep; // kept by this frame while it sleeps
+        try {
+            co_await sleep(accountCheckInterval, token);
+        } catch (const CancellationError &) {
+            // an interrupted pause counts as done; the test below ends the wait when the model goes
+        }
+        if (token.stop_requested())
+            co_return;
+    }
+    uploadFiles(files, destination);
+}
+
+void AppModel::chooseFilesToUpload()
+{
+    if (!chooseFiles)
+        return;
+    m_tasks.spawn([this, hook = chooseFiles](std::stop_token token) { return runChooseFiles(hook, std::move(token)); });
+}
+
+QCoro::Task<void> AppModel::runChooseFiles(std::function<QCoro::Task<QStringList>(std::stop_token)> hook,
+                                           std::stop_token token)
+{
+    const QStringList files = co_await hook(token);
+    if (token.stop_requested())
+        co_return;
+    uploadFiles(files, UploadQueue::Destination::myDrive());
+}
+
+QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token token)
+{
+    const auto auth = m_auth;
+    if (!auth)
+        throw DriveSearchError::notSignedIn();
+    const Ticket session = ticket();
+
+    std::optional<QSet<QString>> granted;
+    try {
+        granted = co_await auth->grantedScopes(token);
+    } catch (...) {
+        granted.reset(); // unknown: the upload itself tells whether access is missing
+    }
+    throwIfCancelled(token);
+    if (!holdsAccount(session))
+        throw CancellationError{}; // signed out meanwhile; sign-out stopped the upload
+    if (!forced) {
+        if (!granted)
+            co_return;
+        if (granted->contains(GoogleOAuthConfig::fileScope) || granted->contains(fullDriveScope)) {
+            setHasUploadAccess(true);
+            co_return;
+        }
+    }
+
+    setOpenNote(QStringLiteral("Approve upload access in your browser. Google asks one time."));
+    qCInfo(searchLog, "upload access: asked");
+    std::exception_ptr error;
+    try {
+        std::optional<QString> loginHint = m_accountEmail;
+        if (!loginHint) {
+            const auto lookup = m_fetchAccountEmail;
+            try {
+                loginHint = co_await lookup(token);
+            } catch (...) {
+                loginHint.reset(); // no hint when the address cannot be had
+            }
+            throwIfCancelled(token);
+            if (!holdsAccount(session))
+                throw CancellationError{};
+        }
+        co_await auth->signIn(scopesAdding(GoogleOAuthConfig::fileScope, granted), loginHint, token);
+        throwIfCancelled(token);
+        if (!holdsAccount(session))
+            throw CancellationError{};
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (token.stop_requested())
+        throw CancellationError{}; // the model may be gone
+    if (!error) {
+        setHasUploadAccess(true);
+        setOpenNote(std::nullopt);
+        qCInfo(searchLog, "upload access: granted");
+    } else {
+        setOpenNote(std::nullopt);
+    }
+    if (onNeedsWindow)
+        onNeedsWindow();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+const UploadQueue::Item *AppModel::uploadItem(const QUuid &uploadID) const
+{
+    const auto &items = m_uploads->items();
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [&](const UploadQueue::Item &item) { return item.id == uploadID; });
+    return found == items.cend() ? nullptr : &*found;
+}
+
+void AppModel::openUpload(const UploadQueue::Item &item)
+{
+    const auto link = finishedLink(item);
+    if (!link)
+        return;
+    qCInfo(searchLog, "opened: kind=upload");
+    if (m_openURL(*link))
+        setOpenNote(std::nullopt);
+    else
+        setOpenNote(QStringLiteral("The browser did not open the link."));
+}
+
+void AppModel::openUpload(const QUuid &uploadID)
+{
+    if (const auto *item = uploadItem(uploadID))
+        openUpload(*item);
+}
+
+void AppModel::copyUploadLink(const UploadQueue::Item &item)
+{
+    const auto link = finishedLink(item);
+    if (!link)
+        return;
+    m_platform.copyText(link->toString(QUrl::FullyEncoded));
+    setCopiedUploadID(item.id);
+    m_tasks.spawn([this, id = item.id](std::stop_token token) { return forgetCopiedUpload(id, std::move(token)); });
+}
+
+void AppModel::copyUploadLink(const QUuid &uploadID)
+{
+    if (const auto *item = uploadItem(uploadID))
+        copyUploadLink(*item);
+}
+
+QCoro::Task<void> AppModel::forgetCopiedUpload(QUuid uploadID, std::stop_token token)
+{
+    const auto sleep = m_platform.sleep;
+    try {
+        co_await sleep(copiedLinkShown, token);
+    } catch (const CancellationError &) {
+        // an interrupted pause counts as done
+    }
+    if (token.stop_requested())
+        co_return;
+    if (m_copiedUploadID == uploadID)
+        setCopiedUploadID(std::nullopt);
+}
+
+void AppModel::openGoogleDriveTrash()
+{
+    qCInfo(searchLog, "opened: kind=trash");
+    if (m_openURL(AppLinks::googleDriveTrash()))
+        setOpenNote(std::nullopt);
+    else
+        setOpenNote(QStringLiteral("The browser did not open Google Drive's trash."));
+}
+
+} // namespace Pondwick
