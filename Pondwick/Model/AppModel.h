@@ -266,6 +266,12 @@ public:
 
     // The row's download control: start, retry, stop or reveal, by the row's download state.
     void downloadAction(const SearchResult &result);
+    // The download command for the file that Return targets.
+    Q_INVOKABLE void downloadSelection();
+    // Starts downloading the file, selecting its row first when `selects`.
+    void download(const SearchResult &result, bool selects);
+    // Stops the file's running or waiting download and forgets its state.
+    void cancelDownload(const SearchResult &result);
 
     // The download state of a row for the views: empty when it has none, else "kind" and, by kind,
     // "fraction", "file" or "message".
@@ -458,6 +464,37 @@ private:
     void openLink(const QUrl &url, const char *kind, const QString &refusal);
     QCoro::Task<void> runFolderPath(std::shared_ptr<FolderPathResolver> resolver, QString folderID, Ticket ticket,
                                     std::stop_token token);
+
+    // Downloads, download access and saving (AppModelDownloads.cpp).
+    struct Saved {
+        QString file;
+        QString note;
+    };
+    void setDownload(const QString &id, DownloadState state);
+    void removeDownload(const QString &id);
+    // The run still is the row's current one.
+    bool isCurrentRun(const QString &id, const QUuid &run) const;
+    // A row waits for access with a run behind it.
+    bool hasWaitingRun() const;
+    void revealDownload(const DownloadState &state);
+    void start(const SearchResult &result, const DownloadTarget &target, const QString &name,
+               SaveDestination destination);
+    QCoro::Task<void> askWhereToSave(SearchResult result, DownloadTarget target, QString name, Ticket ticket,
+                                     std::stop_token token);
+    QCoro::Task<void> runDownload(QString id, QUuid run, DownloadTarget target, QString name,
+                                  std::optional<qint64> size, SaveDestination destination, std::stop_token token);
+    QCoro::Task<QString> fetch(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
+                               std::stop_token token);
+    void applyProgress(const QString &id, const QUuid &run, const DownloadProgress &report, std::optional<qint64> size);
+    // Ends the current run of the row with its error.
+    void failRun(const QString &id, std::exception_ptr error);
+    static QString downloadMessage(std::exception_ptr error);
+    QCoro::Task<bool> needsDownloadAccess(std::stop_token token);
+    QCoro::Task<void> requestDownloadAccess(QString id, QUuid run, std::stop_token token);
+    static QCoro::Task<void> askForDownloadAccess(std::optional<QString> email,
+                                                  AppEnvironment::AccountEmailLookup lookup,
+                                                  std::shared_ptr<AuthManaging> auth, std::stop_token token);
+    QCoro::Task<Saved> save(QString temporary, QString name, SaveDestination destination);
 
     // The stored state, in the order the views and the operations know it.
     Account m_account = Account::checking;
