@@ -107,6 +107,11 @@ void AppModel::deriveProperties()
     derive(&AppModel::isHome, &AppModel::isHomeChanged);
     derive(&AppModel::mostRecentFile, &AppModel::mostRecentFileChanged);
     derive(&AppModel::showsBrowserSearchRow, &AppModel::showsBrowserSearchRowChanged);
+    derive(&AppModel::returnTarget, &AppModel::returnTargetChanged);
+    derive(&AppModel::selectionRowActions, &AppModel::selectionRowActionsChanged);
+    derive(&AppModel::canDownloadSelection, &AppModel::canDownloadSelectionChanged);
+    derive(&AppModel::canCopySelectionLink, &AppModel::canCopySelectionLinkChanged);
+    derive(&AppModel::canContinueInBrowser, &AppModel::canContinueInBrowserChanged);
 }
 
 void AppModel::notify(Signal changed)

@@ -6,6 +6,7 @@
 #include "Drive/FolderPathResolver.h"
 #include "Drive/Models.h"
 #include "Model/AppEnvironment.h"
+#include "Model/QuickAction.h"
 #include "Model/ResultListModel.h"
 #include "Model/UploadQueue.h"
 #include "OAuth/AuthManaging.h"
@@ -87,6 +88,13 @@ class AppModel : public QObject {
     Q_PROPERTY(bool showsBrowserSearchRow READ showsBrowserSearchRow NOTIFY showsBrowserSearchRowChanged)
     Q_PROPERTY(QString loadMoreRowID READ loadMoreRowIDValue CONSTANT)
     Q_PROPERTY(QString browserSearchRowID READ browserSearchRowIDValue CONSTANT)
+    // Empty when Return has nothing to act on.
+    Q_PROPERTY(QString returnTarget READ returnTargetText NOTIFY returnTargetChanged)
+    // The RowAction values of the selected result row.
+    Q_PROPERTY(QVariantList selectionRowActions READ selectionRowActionValues NOTIFY selectionRowActionsChanged)
+    Q_PROPERTY(bool canDownloadSelection READ canDownloadSelection NOTIFY canDownloadSelectionChanged)
+    Q_PROPERTY(bool canCopySelectionLink READ canCopySelectionLink NOTIFY canCopySelectionLinkChanged)
+    Q_PROPERTY(bool canContinueInBrowser READ canContinueInBrowser NOTIFY canContinueInBrowserChanged)
 
 public:
     enum class Account { checking, missingConfiguration, signedOut, signingIn, signedIn };
@@ -203,6 +211,68 @@ public:
     // other tabs, the web search off the start view.
     std::optional<QUrl> browserRowURL() const;
 
+    // The row that Return acts on: the selection, else the first selectable row of a loaded list
+    // off the start view.
+    std::optional<QString> returnTarget() const;
+    // The actions of the selected result row; empty when signed out or no result is selected.
+    QList<RowAction> selectionRowActions() const;
+    // The menu commands for the file that Return targets.
+    bool canDownloadSelection() const;
+    bool canCopySelectionLink() const;
+    // The selected result can be downloaded or has a download state.
+    bool selectionHasDownloadAction() const;
+    // The list's browser link exists.
+    bool canContinueInBrowser() const;
+
+    // One step of a selection through a list of rows: whether the key was used and the new
+    // selection. The list does not wrap; a step above the first row clears the selection.
+    struct Step {
+        bool handled = false;
+        std::optional<QString> selection;
+        bool operator==(const Step &) const = default;
+    };
+    static Step step(const std::optional<QString> &from, int by, const QStringList &rows);
+
+    // Down (+1) and Up (-1); true when the key was used.
+    Q_INVOKABLE bool moveSelection(int by);
+    // Right (+1) and Left (-1) through the selected row's actions, without wrapping.
+    Q_INVOKABLE bool moveRowAction(int by);
+    // Tab (+1) and Shift+Tab (-1) through the start view's tabs, wrapping.
+    Q_INVOKABLE void moveHomeView(int by);
+    // Return in the search field.
+    Q_INVOKABLE void openSelection();
+    // open first, then copyLink with a web link, then download with a download target or state.
+    QList<RowAction> rowActions(const SearchResult &result) const;
+    // Opens the file in the browser, selecting its row first when `selects`.
+    void open(const SearchResult &result, bool selects);
+    // Copies the file's web link; the row shows it as copied for 1.5 s.
+    void copyLink(const SearchResult &result);
+    // copyLink for the file that Return targets.
+    Q_INVOKABLE void copySelectionLink();
+    void run(const QuickAction &action);
+    // The window came on screen (also when it already was).
+    Q_INVOKABLE void panelDidShow();
+
+    // Looks up the folder path of the result's parent folder, once per folder.
+    void loadFolderPath(const SearchResult &result);
+    // The parent folder's chain, root first; empty until looked up or without a parent.
+    QList<FolderInfo> folderPath(const SearchResult &result) const;
+    Q_INVOKABLE void openFolder(const QUrl &url);
+    // Opens the list's browser link.
+    Q_INVOKABLE void continueInBrowser();
+    // The scopes of a sign-in that widens access: the granted ones (only the metadata scope when
+    // none were reported) and the added one, sorted.
+    static QStringList scopes(const QString &adding, const std::optional<QSet<QString>> &granted);
+
+    // The row's download control: start, retry, stop or reveal, by the row's download state.
+    void downloadAction(const SearchResult &result);
+    // The download command for the file that Return targets.
+    Q_INVOKABLE void downloadSelection();
+    // Starts downloading the file, selecting its row first when `selects`.
+    void download(const SearchResult &result, bool selects);
+    // Stops the file's running or waiting download and forgets its state.
+    void cancelDownload(const SearchResult &result);
+
     // The download state of a row for the views: empty when it has none, else "kind" and, by kind,
     // "fraction", "file" or "message".
     Q_INVOKABLE QVariantMap downloadState(const QString &resultID) const;
@@ -272,6 +342,11 @@ signals:
     void isHomeChanged();
     void mostRecentFileChanged();
     void showsBrowserSearchRowChanged();
+    void returnTargetChanged();
+    void selectionRowActionsChanged();
+    void canDownloadSelectionChanged();
+    void canCopySelectionLinkChanged();
+    void canContinueInBrowserChanged();
 
 private:
     using Signal = void (AppModel::*)();
@@ -334,6 +409,8 @@ private:
     QString copiedUploadIDText() const;
     QString loadMoreRowIDValue() const { return loadMoreRowID; }
     QString browserSearchRowIDValue() const { return browserSearchRowID; }
+    QString returnTargetText() const { return returnTarget().value_or(QString()); }
+    QVariantList selectionRowActionValues() const;
 
     void setAccount(Account account);
     void setStatus(SearchStatus status);
@@ -350,6 +427,7 @@ private:
     void setHasUploadAccess(std::optional<bool> access);
     void setRowAction(RowAction action);
     void setActionSelection(std::optional<QString> selection);
+    void setCopiedLinkID(std::optional<QString> id);
     void setSearchTask(TaskHandle task);
     void setNextPageToken(std::optional<QString> token);
     void setCurrentRequest(std::optional<SearchRequest> request);
@@ -393,6 +471,51 @@ private:
                                      std::stop_token token);
     QCoro::Task<void> forgetCopiedUpload(QUuid uploadID, std::stop_token token);
     const UploadQueue::Item *uploadItem(const QUuid &uploadID) const;
+
+    // Selection, row actions and the start view (AppModelSelection.cpp).
+    bool moveSelectionInStart(int by);
+    // The first shown result with that identifier; null when there is none.
+    const SearchResult *resultWithID(const std::optional<QString> &id) const;
+    QCoro::Task<void> endCopiedLink(QString id, std::stop_token token);
+    // Waits while a copied link shows its mark; false when the model is going away.
+    QCoro::Task<bool> showCopiedMark(std::stop_token token);
+
+    // Folder paths and links (AppModelLinks.cpp).
+    // Logs the kind, opens the link and sets the note line to `refusal` when the browser refused.
+    void openLink(const QUrl &url, const char *kind, const QString &refusal);
+    QCoro::Task<void> runFolderPath(std::shared_ptr<FolderPathResolver> resolver, QString folderID, Ticket ticket,
+                                    std::stop_token token);
+
+    // Downloads, download access and saving (AppModelDownloads.cpp).
+    struct Saved {
+        QString file;
+        QString note;
+    };
+    void setDownload(const QString &id, DownloadState state);
+    void removeDownload(const QString &id);
+    // The run still is the row's current one.
+    bool isCurrentRun(const QString &id, const QUuid &run) const;
+    // A row waits for access with a run behind it.
+    bool hasWaitingRun() const;
+    void revealDownload(const DownloadState &state);
+    void start(const SearchResult &result, const DownloadTarget &target, const QString &name,
+               SaveDestination destination);
+    QCoro::Task<void> askWhereToSave(SearchResult result, DownloadTarget target, QString name, Ticket ticket,
+                                     std::stop_token token);
+    QCoro::Task<void> runDownload(QString id, QUuid run, DownloadTarget target, QString name,
+                                  std::optional<qint64> size, SaveDestination destination, std::stop_token token);
+    QCoro::Task<QString> fetch(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
+                               std::stop_token token);
+    void applyProgress(const QString &id, const QUuid &run, const DownloadProgress &report, std::optional<qint64> size);
+    // Ends the current run of the row with its error.
+    void failRun(const QString &id, std::exception_ptr error);
+    static QString downloadMessage(std::exception_ptr error);
+    QCoro::Task<bool> needsDownloadAccess(std::stop_token token);
+    QCoro::Task<void> requestDownloadAccess(QString id, QUuid run, std::stop_token token);
+    static QCoro::Task<void> askForDownloadAccess(std::optional<QString> email,
+                                                  AppEnvironment::AccountEmailLookup lookup,
+                                                  std::shared_ptr<AuthManaging> auth, std::stop_token token);
+    QCoro::Task<Saved> save(QString temporary, QString name, SaveDestination destination);
 
     // The stored state, in the order the views and the operations know it.
     Account m_account = Account::checking;

@@ -19,19 +19,6 @@ using namespace std::chrono_literals;
 
 // How often a drop made while the saved sign-in is looked up checks whether the answer came.
 constexpr std::chrono::milliseconds accountCheckInterval = 100ms;
-// How long an upload row shows its link as copied.
-constexpr std::chrono::milliseconds copiedLinkShown = 1500ms;
-
-// The scopes of a sign-in that adds `scope`: the granted ones (the metadata scope alone when none
-// were reported) plus it, sorted.
-QStringList scopesAdding(const QString &scope, const std::optional<QSet<QString>> &granted)
-{
-    QSet<QString> scopes = granted.value_or(QSet<QString>{GoogleOAuthConfig::metadataReadOnlyScope});
-    scopes.insert(scope);
-    QStringList list(scopes.cbegin(), scopes.cend());
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 // The queue holds the model weakly: once the model is gone, uploads go ahead unasked.
 QCoro::Task<void> ensureUploadAccessOf(QPointer<AppModel> model, bool forced, std::stop_token token)
@@ -153,7 +140,7 @@ QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token toke
             if (!holdsAccount(session))
                 throw CancellationError{};
         }
-        co_await auth->signIn(scopesAdding(GoogleOAuthConfig::fileScope, granted), loginHint, token);
+        co_await auth->signIn(AppModel::scopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
         throwIfCancelled(token);
         if (!holdsAccount(session))
             throw CancellationError{};
@@ -188,11 +175,7 @@ void AppModel::openUpload(const UploadQueue::Item &item)
     const auto link = finishedLink(item);
     if (!link)
         return;
-    qCInfo(searchLog, "opened: kind=upload");
-    if (m_openURL(*link))
-        setOpenNote(std::nullopt);
-    else
-        setOpenNote(QStringLiteral("The browser did not open the link."));
+    openLink(*link, "upload", QStringLiteral("The browser did not open the link."));
 }
 
 void AppModel::openUpload(const QUuid &uploadID)
@@ -219,25 +202,15 @@ void AppModel::copyUploadLink(const QUuid &uploadID)
 
 QCoro::Task<void> AppModel::forgetCopiedUpload(QUuid uploadID, std::stop_token token)
 {
-    const auto sleep = m_platform.sleep;
-    try {
-        co_await sleep(copiedLinkShown, token);
-    } catch (const CancellationError &) {
-        // an interrupted pause counts as done
-    }
-    if (token.stop_requested())
-        co_return;
-    if (m_copiedUploadID == uploadID)
+    // A later copy of another row keeps its own time.
+    const bool shown = co_await showCopiedMark(token); // not inside the condition: GCC 12 mishandles that
+    if (shown && m_copiedUploadID == uploadID)
         setCopiedUploadID(std::nullopt);
 }
 
 void AppModel::openGoogleDriveTrash()
 {
-    qCInfo(searchLog, "opened: kind=trash");
-    if (m_openURL(AppLinks::googleDriveTrash()))
-        setOpenNote(std::nullopt);
-    else
-        setOpenNote(QStringLiteral("The browser did not open Google Drive's trash."));
+    openLink(AppLinks::googleDriveTrash(), "trash", QStringLiteral("The browser did not open Google Drive's trash."));
 }
 
 } // namespace Pondwick

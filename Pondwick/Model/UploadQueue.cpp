@@ -41,22 +41,6 @@ QString quoted(const QString &name)
     return QChar(0x201C) + name + QChar(0x201D);
 }
 
-// What the user reads for an error that is not a Drive error.
-QString localizedDescription(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError &failure) {
-        return failure.localizedDescription();
-    } catch (const FileError &failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
-    return QStringLiteral("An unknown error occurred.");
-}
-
 std::optional<DriveSearchError> driveError(const std::exception_ptr &error)
 {
     try {
@@ -72,7 +56,7 @@ std::optional<DriveSearchError> driveError(const std::exception_ptr &error)
 QString describe(const std::exception_ptr &error)
 {
     const auto drive = driveError(error);
-    return drive ? drive->description() : localizedDescription(error);
+    return drive ? drive->description() : errorDescription(error);
 }
 
 } // namespace
@@ -250,7 +234,7 @@ QString UploadQueue::message(const std::exception_ptr &error, const Destination 
     using Kind = DriveSearchError::Kind;
     const auto drive = driveError(error);
     if (!drive)
-        return localizedDescription(error);
+        return errorDescription(error);
     const bool toFolder = destination.kind == Destination::Kind::folder;
     switch (drive->kind()) {
     case Kind::signInRefused:
@@ -287,7 +271,7 @@ QString UploadQueue::removeMessage(const std::exception_ptr &error)
     const auto drive = driveError(error);
     if (drive && drive->kind() == DriveSearchError::Kind::permissionDenied)
         return QStringLiteral("Google Drive did not let the app remove this file. Delete it in Google Drive.");
-    return QStringLiteral("Remove failed: ") + (drive ? userMessage(*drive) : localizedDescription(error));
+    return QStringLiteral("Remove failed: ") + (drive ? userMessage(*drive) : errorDescription(error));
 }
 
 void UploadQueue::openFile(const QString &file)

@@ -101,6 +101,7 @@ private slots:
     void chooseFilesToUpload_data();
     void chooseFilesToUpload();
     void signOutStopsActiveUploadsAndKeepsEndedRows();
+    void showingTheWindowClearsEndedRows();
     void signOutDuringTheAccessCheck();
     void modelEndsWhileTheApprovalRuns();
 };
@@ -633,6 +634,53 @@ void AppModelUploadsTest::modelEndsWhileTheApprovalRuns()
     QVERIFY(h->auth->signIns.at(0).isCancelled());
     h.reset();
     QCOMPARE(windowRequests, 1);
+}
+
+void AppModelUploadsTest::showingTheWindowClearsEndedRows()
+{
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    const QDateTime start = h.clock->now;
+    const auto at = [&](qint64 seconds) { h.clock->now = start.addSecs(seconds); };
+    h.model->uploadFiles({"/home/user/a.pdf", "/home/user/b.pdf", "/home/user/c.pdf", "/home/user/d.pdf"},
+                         Destination::myDrive());
+    const auto items = h.model->uploads()->items();
+    QCOMPARE(items.size(), 4);
+    const auto names = [&] {
+        QStringList list;
+        for (const auto &item : h.model->uploads()->items())
+            list.append(item.name);
+        return list;
+    };
+    // Rows end by being stopped, each at its own time; d stays queued.
+    at(0);
+    h.model->uploads()->cancel(items.at(0).id);
+    at(300);
+    h.model->uploads()->cancel(items.at(1).id);
+
+    // The first showing after launch removes nothing: the window was never hidden.
+    at(5000);
+    h.model->panelDidShow();
+    QCOMPARE(names(), QStringList({"a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+
+    at(700);
+    h.model->panelDidHide();
+    at(800);
+    h.model->uploads()->cancel(items.at(2).id);
+    // Shown at 900: rows that ended before the earlier of 900 - 600 s and the hiding at 700 go;
+    // b, which ended exactly at that moment, stays.
+    at(900);
+    h.model->panelDidShow();
+    QCOMPARE(names(), QStringList({"b.pdf", "c.pdf", "d.pdf"}));
+
+    // While shown, a later showing clears again, up to the hiding at 700 at the latest.
+    at(3000);
+    h.model->panelDidShow();
+    QCOMPARE(names(), QStringList({"c.pdf", "d.pdf"}));
+    h.model->panelDidHide(); // at 3000
+    at(3100);
+    h.model->panelDidShow();
+    QCOMPARE(names(), QStringList({"d.pdf"})); // c ended at 800, before 3100 - 600 s
 }
 
 QTEST_GUILESS_MAIN(AppModelUploadsTest)

@@ -116,7 +116,19 @@ DriveSearchError DriveSearchError::from(std::exception_ptr error)
         return from(e);
     } catch (...) {
     }
-    return badResponse(0, QStringLiteral("An unknown error occurred."));
+    return badResponse(0, errorDescription(error));
+}
+
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("An unknown error occurred.");
 }
 
 } // namespace Pondwick

@@ -83,4 +83,7 @@ private:
     QByteArray m_what;
 };
 
+// An error's own sentence (our errors' what() is their localized description).
+QString errorDescription(const std::exception_ptr &error);
+
 } // namespace Pondwick

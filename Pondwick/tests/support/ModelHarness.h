@@ -110,6 +110,10 @@ struct ModelHarnessOptions {
     bool signInManager = true; // false: no client configuration
     bool searchService = true;
     bool reachabilityBackend = true; // false: the desktop reports nothing
+    // None plays a desktop without a Downloads folder.
+    std::optional<QString> downloadsFolder = QStringLiteral("/home/user/Downloads");
+    // The download folder chosen in the settings before the model starts.
+    std::optional<QString> chosenFolder = std::nullopt;
 };
 
 class ModelHarness {
@@ -143,6 +147,8 @@ public:
     {
         if (options.signInManager)
             auth = std::make_shared<FakeAuth>();
+        if (options.chosenFolder)
+            store->setValue(SettingsKeys::downloadFolderBookmark, *options.chosenFolder);
         AppSettings::Services services;
         services.monitor = std::make_unique<FakeGlobalShortcutMonitor>();
         services.loginItem = std::make_unique<StubLoginItem>();
@@ -157,7 +163,7 @@ public:
             environment.search = search;
         environment.downloads = downloads;
         environment.uploads = uploads;
-        environment.downloadsFolder = QStringLiteral("/home/user/Downloads");
+        environment.downloadsFolder = options.downloadsFolder;
         environment.openURL = [this](const QUrl &url) {
             opened.append(url);
             return browserOpens;

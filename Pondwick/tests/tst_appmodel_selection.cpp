@@ -1,0 +1,641 @@
+#include "support/ModelHarness.h"
+
+#include "Drive/DriveWebSearch.h"
+#include "Model/QuickAction.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Pondwick;
+using namespace Pondwick::Test;
+using Status = AppModel::SearchStatusKind;
+using RowAction = AppModel::RowAction;
+using HomeView = AppModel::HomeView;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::optional<QString> none;
+
+QUrl fileLink(const QString &id)
+{
+    return QUrl(QStringLiteral("https://drive.google.com/file/d/") + id + QStringLiteral("/view"));
+}
+
+// A result with or without a web link and a download target.
+SearchResult file(const QString &id, bool link, bool downloadable)
+{
+    SearchResult result = page({id}).results.first();
+    if (!link)
+        result.webViewURL.reset();
+    result.canDownload = downloadable;
+    return result;
+}
+
+QStringList linesStartingWith(const LogCapture &log, const QStringList &prefixes)
+{
+    QStringList kept;
+    for (const auto &line : log.lines()) {
+        if (std::ranges::any_of(prefixes, [&](const QString &prefix) { return line.startsWith(prefix); }))
+            kept.append(line);
+    }
+    return kept;
+}
+
+// A typed search whose name search finds nothing, answered by the text search with `shown`.
+bool showAfterFallback(ModelHarness &h, const QString &query, const SearchPage &shown)
+{
+    const auto before = h.search->searches.size();
+    auto *byName = h.type(query);
+    if (!byName)
+        return false;
+    byName->resolve(SearchPage{});
+    auto *byText = h.searchCall(before + 1);
+    if (!byText)
+        return false;
+    byText->resolve(shown);
+    return ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; });
+}
+
+enum class Situation {
+    startNothingSelected,
+    startActionSelected,
+    startRecentFileSelected,
+    uploadTab,
+    continueNothingSelected,
+    listNothingSelected,
+    listRowSelected,
+    listRowCopyLink,
+    listRowWithoutLink,
+    loadMoreSelected,
+    loadMoreFirstRow,
+    browserRowLoaded,
+    browserRowWhileSearching,
+    emptyListNothingSelected,
+    failedSearchNothingSelected,
+    searchRunningNothingSelected,
+};
+
+// Brings the model into the situation; false when it could not.
+bool arrange(ModelHarness &h, Situation situation)
+{
+    if (!h.startSignedIn(page({"r1", "r2"})))
+        return false;
+    AppModel &model = *h.model;
+    switch (situation) {
+    case Situation::startNothingSelected:
+        return true;
+    case Situation::startActionSelected:
+        return model.moveSelection(1) && model.moveSelection(1); // the recent file, then the first action
+    case Situation::startRecentFileSelected:
+        return model.moveSelection(1);
+    case Situation::uploadTab:
+        model.setHomeView(HomeView::upload);
+        return true;
+    case Situation::continueNothingSelected:
+        model.setHomeView(HomeView::continueWork);
+        return true;
+    case Situation::listNothingSelected:
+        return h.show("plan", page({"a", "b"}));
+    case Situation::listRowSelected:
+        return h.show("plan", page({"a", "b"})) && model.moveSelection(1) && model.moveSelection(1);
+    case Situation::listRowCopyLink:
+        return h.show("plan", page({"a", "b"})) && model.moveSelection(1) && model.moveRowAction(1);
+    case Situation::listRowWithoutLink: {
+        SearchPage shown;
+        shown.results = {file("a", false, false)};
+        return h.show("plan", shown) && model.moveSelection(1);
+    }
+    case Situation::loadMoreSelected:
+        if (!h.show("plan", page({"a"}, "t2")))
+            return false;
+        model.setSelection(AppModel::loadMoreRowID);
+        return true;
+    case Situation::loadMoreFirstRow:
+        return showAfterFallback(h, "plan", page({}, "t2"));
+    case Situation::browserRowLoaded:
+        if (!h.show("plan", page({"a"})))
+            return false;
+        model.setSelection(AppModel::browserSearchRowID);
+        return true;
+    case Situation::browserRowWhileSearching:
+        if (!h.show("plan", page({"a"})))
+            return false;
+        model.setSelection(AppModel::browserSearchRowID);
+        model.setQuery("plans"); // the new search waits for the typing pause
+        return model.status().kind == Status::searching;
+    case Situation::emptyListNothingSelected:
+        return showAfterFallback(h, "plan", page({}));
+    case Situation::failedSearchNothingSelected: {
+        auto *call = h.type("plan");
+        if (!call)
+            return false;
+        call->fail(DriveSearchError::server(503));
+        return ModelHarness::eventually([&] { return model.status().kind == Status::failed; });
+    }
+    case Situation::searchRunningNothingSelected:
+        return h.type("plan") != nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+class AppModelSelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void step_data();
+    void step();
+    void moveSelection_data();
+    void moveSelection();
+    void moveHomeViewWrapsAndClears();
+    void moveRowAction_data();
+    void moveRowAction();
+    void openSelection_data();
+    void openSelection();
+    void menuCommandsFollowTheReturnTarget();
+    void overlappingCopiesKeepTheirOwnTime_data();
+    void overlappingCopiesKeepTheirOwnTime();
+    void panelDidShow_data();
+    void panelDidShow();
+    void showingTheWindowSearchesAgain_data();
+    void showingTheWindowSearchesAgain();
+};
+
+void AppModelSelectionTest::step_data()
+{
+    QTest::addColumn<std::optional<QString>>("from");
+    QTest::addColumn<int>("by");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<std::optional<QString>>("selection");
+
+    const QStringList rows{"a", "b", "c"};
+    const std::optional<QString> a("a"), b("b"), c("c"), gone("gone");
+    QTest::newRow("no rows, down") << a << 1 << QStringList() << false << a;
+    QTest::newRow("no rows, up") << none << -1 << QStringList() << false << none;
+    QTest::newRow("down from nothing") << none << 1 << rows << true << a;
+    QTest::newRow("up from nothing") << none << -1 << rows << false << none;
+    QTest::newRow("no step from nothing") << none << 0 << rows << false << none;
+    QTest::newRow("down from a row no longer listed") << gone << 1 << rows << true << a;
+    QTest::newRow("up from a row no longer listed") << gone << -1 << rows << false << gone;
+    QTest::newRow("down") << a << 1 << rows << true << b;
+    QTest::newRow("up") << b << -1 << rows << true << a;
+    QTest::newRow("up from the first row clears") << a << -1 << rows << true << none;
+    QTest::newRow("down at the last row stays") << c << 1 << rows << true << c;
+    QTest::newRow("a long step down stops at the end") << a << 5 << rows << true << c;
+    QTest::newRow("no step on a row keeps it") << b << 0 << rows << true << b;
+}
+
+void AppModelSelectionTest::step()
+{
+    QFETCH(std::optional<QString>, from);
+    QFETCH(int, by);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, handled);
+    QFETCH(std::optional<QString>, selection);
+    QCOMPARE(AppModel::step(from, by, rows), (AppModel::Step{handled, selection}));
+}
+
+void AppModelSelectionTest::moveSelection_data()
+{
+    QTest::addColumn<HomeView>("view");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QList<bool>>("handled");
+    QTest::addColumn<std::optional<QString>>("selection");
+    QTest::addColumn<std::optional<QString>>("actionSelection");
+
+    const auto &actions = QuickAction::all();
+    const std::optional<QString> first(actions.first().id), second(actions.at(1).id), last(actions.last().id);
+    const QStringList recent{"r1", "r2"};
+    QTest::newRow("start: the recent file first") << HomeView::start << "" << recent << QList<int>{1}
+                                                  << QList<bool>{true} << std::optional<QString>("r1") << none;
+    QTest::newRow("start: then the first action")
+        << HomeView::start << "" << recent << QList<int>{1, 1} << QList<bool>{true, true} << none << first;
+    QTest::newRow("start: back up to the file")
+        << HomeView::start << "" << recent << QList<int>{1, 1, -1} << QList<bool>{true, true, true}
+        << std::optional<QString>("r1") << none;
+    QTest::newRow("start: up from the file clears")
+        << HomeView::start << "" << recent << QList<int>{1, -1} << QList<bool>{true, true} << none << none;
+    QTest::newRow("start: no recent files, down selects the first action")
+        << HomeView::start << "" << QStringList() << QList<int>{1} << QList<bool>{true} << none << first;
+    QTest::newRow("start: up from nothing")
+        << HomeView::start << "" << recent << QList<int>{-1} << QList<bool>{false} << none << none;
+    QTest::newRow("start: the last action stays")
+        << HomeView::start << "" << QStringList() << QList<int>{1, 1, 1, 1, 1, 1, 1}
+        << QList<bool>{true, true, true, true, true, true, true} << none << last;
+    QTest::newRow("start: second action")
+        << HomeView::start << "" << QStringList() << QList<int>{1, 1} << QList<bool>{true, true} << none << second;
+    QTest::newRow("upload: nothing to select")
+        << HomeView::upload << "" << recent << QList<int>{1, -1} << QList<bool>{false, false} << none << none;
+    QTest::newRow("continue: over the recent files") << HomeView::continueWork << "" << recent << QList<int>{1, 1}
+                                                     << QList<bool>{true, true} << std::optional<QString>("r2") << none;
+    QTest::newRow("continue: down at the end reaches the browser row")
+        << HomeView::continueWork << "" << recent << QList<int>{1, 1, 1, 1} << QList<bool>{true, true, true, true}
+        << std::optional<QString>(AppModel::browserSearchRowID) << none;
+    QTest::newRow("results: the tab does not matter")
+        << HomeView::upload << "plan" << recent << QList<int>{1, 1} << QList<bool>{true, true}
+        << std::optional<QString>("p2") << none;
+}
+
+void AppModelSelectionTest::moveSelection()
+{
+    QFETCH(HomeView, view);
+    QFETCH(QString, query);
+    QFETCH(QStringList, recent);
+    QFETCH(QList<int>, moves);
+    QFETCH(QList<bool>, handled);
+    QFETCH(std::optional<QString>, selection);
+    QFETCH(std::optional<QString>, actionSelection);
+
+    ModelHarness h;
+    QVERIFY(h.startSignedIn(page(recent)));
+    h.model->setHomeView(view);
+    if (!query.isEmpty())
+        QVERIFY(h.show(query, page({"p1", "p2"})));
+    QList<bool> used;
+    for (const int by : moves) {
+        h.model->open(file("x", false, false), false); // a note that every handled move clears
+        const bool moved = h.model->moveSelection(by);
+        used.append(moved);
+        QCOMPARE(h.model->openNote().has_value(), !moved);
+    }
+    QCOMPARE(used, handled);
+    QCOMPARE(h.model->selection(), selection);
+    QCOMPARE(h.model->actionSelection(), actionSelection);
+}
+
+void AppModelSelectionTest::moveHomeViewWrapsAndClears()
+{
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    h.browserOpens = false; // so that running an action leaves a note
+    QList<HomeView> seen;
+    for (const int by : {1, 1, 1, -1, -1}) {
+        h.model->setSelection(QStringLiteral("r1"));
+        h.model->run(QuickAction::all().first());
+        QVERIFY(h.model->actionSelection() && h.model->openNote());
+        h.model->moveHomeView(by);
+        seen.append(h.model->homeView());
+        QCOMPARE(h.model->selection(), none);
+        QCOMPARE(h.model->actionSelection(), none);
+        QCOMPARE(h.model->openNote(), none);
+    }
+    QCOMPARE(seen, (QList<HomeView>{HomeView::continueWork, HomeView::upload, HomeView::start, HomeView::upload,
+                                    HomeView::continueWork}));
+}
+
+void AppModelSelectionTest::moveRowAction_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("downloadable");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QList<bool>>("handled");
+    QTest::addColumn<RowAction>("action");
+
+    QTest::newRow("open only: neither way")
+        << false << false << QList<int>{1, -1} << QList<bool>{false, false} << RowAction::open;
+    QTest::newRow("open and copy: right stops at copy")
+        << true << false << QList<int>{1, 1} << QList<bool>{true, true} << RowAction::copyLink;
+    QTest::newRow("open and copy: left stops at open")
+        << true << false << QList<int>{1, -1, -1} << QList<bool>{true, true, true} << RowAction::open;
+    QTest::newRow("all three: right twice reaches download, a third stays")
+        << true << true << QList<int>{1, 1, 1} << QList<bool>{true, true, true} << RowAction::download;
+    QTest::newRow("open and download without a link")
+        << false << true << QList<int>{1} << QList<bool>{true} << RowAction::download;
+}
+
+void AppModelSelectionTest::moveRowAction()
+{
+    QFETCH(bool, link);
+    QFETCH(bool, downloadable);
+    QFETCH(QList<int>, moves);
+    QFETCH(QList<bool>, handled);
+    QFETCH(RowAction, action);
+
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    SearchPage shown;
+    shown.results = {file("a", link, downloadable), file("b", true, true)};
+    QVERIFY(h.show("plan", shown));
+    QVERIFY(!h.model->moveRowAction(1)); // nothing selected
+    QVERIFY(h.model->moveSelection(1));
+    QList<bool> used;
+    for (const int by : moves)
+        used.append(h.model->moveRowAction(by));
+    QCOMPARE(used, handled);
+    QCOMPARE(h.model->rowAction(), action);
+
+    // Another row starts again from open.
+    QVERIFY(h.model->moveSelection(1));
+    QCOMPARE(h.model->rowAction(), RowAction::open);
+}
+
+void AppModelSelectionTest::openSelection_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<QList<QUrl>>("opened");
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<QStringList>("requests"); // the searches sent: "page <token>" or "search <query>"
+    QTest::addColumn<std::optional<QString>>("selection");
+    QTest::addColumn<std::optional<QString>>("note");
+    QTest::addColumn<QStringList>("lines");
+
+    const QList<QUrl> nothingOpened;
+    const QStringList nothing;
+    const QStringList openedFile{"info opened: kind=file"};
+    const QUrl webSearch = *DriveWebSearch::url("plan", FileTypeFilter::all);
+    const std::optional<QString> a("a");
+
+    QTest::newRow("start tab: the selected quick action")
+        << Situation::startActionSelected << QList<QUrl>{QuickAction::all().first().url} << nothing << nothing << none
+        << none << QStringList{"info opened: kind=action"};
+    QTest::newRow("start tab: nothing selected does nothing")
+        << Situation::startNothingSelected << nothingOpened << nothing << nothing << none << none << nothing;
+    QTest::newRow("start tab: the selected recent file opens")
+        << Situation::startRecentFileSelected << QList<QUrl>{fileLink("r1")} << nothing << nothing
+        << std::optional<QString>("r1") << none << openedFile;
+    // The file chooser is the upload entry's; here Return must do nothing else.
+    QTest::newRow("upload tab: no search, nothing opened")
+        << Situation::uploadTab << nothingOpened << nothing << nothing << none << none << nothing;
+    QTest::newRow("continue tab: nothing selected does nothing")
+        << Situation::continueNothingSelected << nothingOpened << nothing << nothing << none << none << nothing;
+    QTest::newRow("list: nothing selected opens the first result without selecting it")
+        << Situation::listNothingSelected << QList<QUrl>{fileLink("a")} << nothing << nothing << none << none
+        << openedFile;
+    QTest::newRow("list: the selected result opens")
+        << Situation::listRowSelected << QList<QUrl>{fileLink("b")} << nothing << nothing << std::optional<QString>("b")
+        << none << openedFile;
+    QTest::newRow("list: the copy action copies")
+        << Situation::listRowCopyLink << nothingOpened << QStringList{fileLink("a").toString()} << nothing << a << none
+        << QStringList{"info copied: kind=link"};
+    QTest::newRow("list: a result without a link")
+        << Situation::listRowWithoutLink << nothingOpened << nothing << nothing << a
+        << std::optional<QString>("Google Drive gave no link for “File a”, so the app cannot open it.") << nothing;
+    QTest::newRow("load more row selected")
+        << Situation::loadMoreSelected << nothingOpened << nothing << QStringList{"page t2"}
+        << std::optional<QString>(AppModel::loadMoreRowID) << none << nothing;
+    QTest::newRow("load more row first, nothing selected")
+        << Situation::loadMoreFirstRow << nothingOpened << nothing << QStringList{"page t2"} << none << none << nothing;
+    QTest::newRow("browser row on a loaded list") << Situation::browserRowLoaded << QList<QUrl>{webSearch} << nothing
+                                                  << nothing << std::optional<QString>(AppModel::browserSearchRowID)
+                                                  << none << QStringList{"info opened: kind=browser-search"};
+    QTest::newRow("browser row while a search runs")
+        << Situation::browserRowWhileSearching << nothingOpened << nothing << nothing
+        << std::optional<QString>(AppModel::browserSearchRowID) << none << nothing;
+    QTest::newRow("no results: the browser row is the first row")
+        << Situation::emptyListNothingSelected << QList<QUrl>{webSearch} << nothing << nothing << none << none
+        << QStringList{"info opened: kind=browser-search"};
+    QTest::newRow("failed search: searches again at once")
+        << Situation::failedSearchNothingSelected << nothingOpened << nothing << QStringList{"search plan"} << none
+        << none << nothing;
+    QTest::newRow("search running: nothing")
+        << Situation::searchRunningNothingSelected << nothingOpened << nothing << nothing << none << none << nothing;
+}
+
+void AppModelSelectionTest::openSelection()
+{
+    QFETCH(Situation, situation);
+    QFETCH(QList<QUrl>, opened);
+    QFETCH(QStringList, copied);
+    QFETCH(QStringList, requests);
+    QFETCH(std::optional<QString>, selection);
+    QFETCH(std::optional<QString>, note);
+    QFETCH(QStringList, lines);
+
+    ModelHarness h;
+    QVERIFY(arrange(h, situation));
+    const auto before = h.search->searches.size();
+    LogCapture log("pondwick.search");
+
+    h.model->openSelection();
+    spin(20ms); // a search would be sent on the next turns
+
+    QCOMPARE(h.opened, opened);
+    QCOMPARE(h.copied, copied);
+    QStringList sent;
+    for (auto i = before; i < h.search->searches.size(); ++i) {
+        const SearchRequest &request = h.search->searches.at(i).args;
+        sent.append(request.pageToken ? "page " + *request.pageToken : "search " + request.query);
+    }
+    QCOMPARE(sent, requests);
+    QCOMPARE(h.model->selection(), selection);
+    QCOMPARE(h.model->openNote(), note);
+    QCOMPARE(linesStartingWith(log, {"info opened", "info copied"}), lines);
+}
+
+void AppModelSelectionTest::menuCommandsFollowTheReturnTarget()
+{
+    ModelHarness h;
+    QSignalSpy target(h.model.get(), &AppModel::returnTargetChanged);
+    QSignalSpy download(h.model.get(), &AppModel::canDownloadSelectionChanged);
+    QVERIFY(h.startSignedIn());
+    // The start view: Return acts only on a selected row.
+    QCOMPARE(h.model->returnTarget(), none);
+    QVERIFY(!h.model->canCopySelectionLink());
+    h.model->copySelectionLink();
+    QVERIFY(h.copied.isEmpty());
+
+    SearchPage shown;
+    shown.results = {file("a", true, false), file("b", false, true)};
+    QVERIFY(h.show("plan", shown));
+    QCOMPARE(h.model->returnTarget(), std::optional<QString>("a"));
+    QCOMPARE(h.model->property("returnTarget").toString(), QStringLiteral("a"));
+    QVERIFY(h.model->canCopySelectionLink());
+    QVERIFY(!h.model->canDownloadSelection());
+    h.model->copySelectionLink();
+    QCOMPARE(h.copied, QStringList{fileLink("a").toString()});
+    QCOMPARE(h.model->selection(), none); // the command selects nothing
+
+    QVERIFY(h.model->moveSelection(1) && h.model->moveSelection(1));
+    QCOMPARE(h.model->returnTarget(), std::optional<QString>("b"));
+    QVERIFY(!h.model->canCopySelectionLink());
+    QVERIFY(h.model->canDownloadSelection());
+    QCOMPARE(h.model->selectionRowActions(), (QList<RowAction>{RowAction::open, RowAction::download}));
+    QVERIFY(target.count() >= 2);
+    QVERIFY(download.count() >= 1);
+
+    h.model->signOut();
+    QCOMPARE(h.model->returnTarget(), none);
+    QVERIFY(!h.model->canDownloadSelection());
+    QVERIFY(h.model->selectionRowActions().isEmpty());
+}
+
+void AppModelSelectionTest::overlappingCopiesKeepTheirOwnTime_data()
+{
+    QTest::addColumn<bool>("firstPauseEndsFirst");
+    QTest::newRow("the first pause ends first") << true;
+    QTest::newRow("the second pause ends first") << false;
+}
+
+void AppModelSelectionTest::overlappingCopiesKeepTheirOwnTime()
+{
+    QFETCH(bool, firstPauseEndsFirst);
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    QVERIFY(h.show("plan", page({"a", "b"})));
+    const auto pauses = h.sleeps->calls.size();
+    const SearchResult a = h.model->results().at(0);
+    const SearchResult b = h.model->results().at(1);
+    LogCapture log("pondwick.search");
+
+    h.model->open(file("x", false, false), false);
+    h.model->copyLink(a);
+    QCOMPARE(h.model->openNote(), none);
+    h.model->copyLink(b);
+    QCOMPARE(h.copied, (QStringList{fileLink("a").toString(), fileLink("b").toString()}));
+    QCOMPARE(h.model->copiedLinkID(), std::optional<QString>("b"));
+    QVERIFY(ModelHarness::eventually([&] { return h.sleeps->calls.size() == pauses + 2; }));
+    QCOMPARE(h.sleeps->calls.at(pauses).args, 1500ms);
+    QCOMPARE(h.sleeps->calls.at(pauses + 1).args, 1500ms);
+
+    auto &first = h.sleeps->calls.at(pauses);
+    auto &second = h.sleeps->calls.at(pauses + 1);
+    if (firstPauseEndsFirst) {
+        first.resolve();
+        spin(20ms);
+        QCOMPARE(h.model->copiedLinkID(), std::optional<QString>("b")); // b keeps its own time
+        second.resolve();
+    } else {
+        second.resolve();
+        spin(20ms);
+        QCOMPARE(h.model->copiedLinkID(), none);
+        first.resolve();
+    }
+    QVERIFY(ModelHarness::eventually([&] { return h.model->copiedLinkID() == none; }));
+    QCOMPARE(log.lines(), (QStringList{"info copied: kind=link", "info copied: kind=link"}));
+
+    // Without a link nothing is copied.
+    h.model->copyLink(file("c", false, true));
+    QCOMPARE(h.copied.size(), 2);
+    QCOMPARE(h.model->openNote(), std::optional<QString>("Google Drive gave no link for “File c”."));
+    QCOMPARE(h.model->copiedLinkID(), none);
+}
+
+void AppModelSelectionTest::panelDidShow_data()
+{
+    // Each step: "show" or "hide"; after the setup the tab is Continue with r1 selected.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("focusRequests");
+    QTest::addColumn<int>("cleanUps");
+    QTest::addColumn<bool>("resets");
+
+    QTest::newRow("first show") << QStringList{"show"} << 1 << 0 << true;
+    QTest::newRow("shown again while on screen") << QStringList{"show", "setup", "show"} << 2 << 0 << false;
+    QTest::newRow("after a hide") << QStringList{"show", "hide", "setup", "show"} << 2 << 1 << true;
+    QTest::newRow("after a hide, then again while on screen")
+        << QStringList{"show", "hide", "show", "setup", "show"} << 3 << 2 << false;
+}
+
+void AppModelSelectionTest::panelDidShow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, focusRequests);
+    QFETCH(int, cleanUps);
+    QFETCH(bool, resets);
+
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    QSignalSpy focus(h.model.get(), &AppModel::focusRequestChanged);
+    QSignalSpy uploads(h.model->uploads(), &UploadQueue::itemsChanged);
+    const auto setup = [&] {
+        h.model->setHomeView(HomeView::continueWork);
+        h.model->setSelection(QStringLiteral("r1"));
+    };
+    setup();
+    qsizetype searches = h.search->searches.size();
+    for (const auto &step : steps) {
+        if (step == "setup") {
+            spin(20ms); // the searches of the steps before are sent
+            setup();
+            searches = h.search->searches.size();
+        } else if (step == "hide") {
+            h.model->panelDidHide();
+        } else {
+            h.model->panelDidShow();
+        }
+    }
+    spin(20ms);
+
+    QCOMPARE(h.model->focusRequest(), focusRequests);
+    QCOMPARE(focus.count(), focusRequests);
+    QCOMPARE(uploads.count(), cleanUps);
+    if (resets) {
+        QCOMPARE(h.model->homeView(), HomeView::start);
+        QCOMPARE(h.model->selection(), none);
+        // The start view shows the cached recent files at once and reloads them.
+        QCOMPARE(ids(h.model->results()), (QStringList{"r1", "r2"}));
+        QCOMPARE(h.search->searches.size(), searches + 1);
+        QVERIFY(h.search->searches.last().args.listsRecentlyOpened);
+    } else {
+        QCOMPARE(h.model->homeView(), HomeView::continueWork);
+        QCOMPARE(h.model->selection(), std::optional<QString>("r1"));
+        QCOMPARE(h.search->searches.size(), searches);
+    }
+}
+
+void AppModelSelectionTest::showingTheWindowSearchesAgain_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::addColumn<std::optional<DriveSearchError>>("failure");
+    QTest::addColumn<bool>("orderChanges");
+    QTest::addColumn<bool>("searchesAgain");
+    QTest::addColumn<QStringList>("lines");
+
+    const std::optional<DriveSearchError> shown;
+    QTest::newRow("a temporary failure runs again")
+        << SearchMode::name << std::optional(DriveSearchError::server(503)) << false << true
+        << QStringList{"info search retried: after=reopen"};
+    QTest::newRow("a lasting failure stays")
+        << SearchMode::name << std::optional(DriveSearchError::permissionDenied("no")) << false << false
+        << QStringList();
+    QTest::newRow("name results, the order changed") << SearchMode::name << shown << true << true << QStringList();
+    QTest::newRow("name results, the same order") << SearchMode::name << shown << false << false << QStringList();
+    QTest::newRow("text results, the order changed")
+        << SearchMode::indexedText << shown << true << false << QStringList();
+}
+
+void AppModelSelectionTest::showingTheWindowSearchesAgain()
+{
+    QFETCH(SearchMode, mode);
+    QFETCH(std::optional<DriveSearchError>, failure);
+    QFETCH(bool, orderChanges);
+    QFETCH(bool, searchesAgain);
+    QFETCH(QStringList, lines);
+
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    h.model->panelDidShow();
+    if (mode != SearchMode::name) {
+        h.model->setMode(mode);
+        spin(20ms);
+    }
+    auto *call = h.type("plan");
+    QVERIFY(call);
+    QCOMPARE(call->args.mode, mode);
+    if (failure)
+        call->fail(*failure);
+    else
+        call->resolve(page({"p1"}));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind != Status::searching; }));
+    h.model->panelDidHide();
+    if (orderChanges)
+        h.model->settings()->setNameOrder(NameSearchOrder::recentlyChanged);
+    const auto before = h.search->searches.size();
+    LogCapture log("pondwick.search");
+
+    h.model->panelDidShow();
+    spin(20ms);
+    QCOMPARE(h.search->searches.size(), before + (searchesAgain ? 1 : 0));
+    if (searchesAgain) {
+        QCOMPARE(h.search->searches.last().args.query, QStringLiteral("plan"));
+        QCOMPARE(h.search->searches.last().args.nameOrder, h.model->settings()->nameOrder());
+    }
+    QCOMPARE(log.lines(), lines);
+}
+
+QTEST_GUILESS_MAIN(AppModelSelectionTest)
+#include "tst_appmodel_selection.moc"
