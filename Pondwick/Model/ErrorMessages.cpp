@@ -1,6 +1,6 @@
 #include "ErrorMessages.h"
 
-#include "PlatformTexts.h"
+#include "Texts/PlatformTexts.h"
 
 namespace Pondwick {
 

@@ -4,6 +4,7 @@
 #include "Platform/XdgAutostartLoginItem.h"
 #include "Settings/SettingsLog.h"
 #include "Settings/SettingsTexts.h"
+#include "Texts/PlatformTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,11 +136,11 @@ void AppSettings::applyShortcut()
     const QString keys = m_shortcut->displayText();
     if (m_monitor->registerShortcut(*m_shortcut)) {
         const QString problem =
-            m_shortcut->isUsedBySystem(*m_systemShortcuts) ? SettingsTexts::desktopAlsoUses(keys) : QString();
+            m_shortcut->isUsedBySystem(*m_systemShortcuts) ? PlatformTexts::desktopAlsoUses(keys) : QString();
         update(m_shortcutProblem, problem, &AppSettings::shortcutProblemChanged);
         qCInfo(settingsLog, "global shortcut: on");
     } else {
-        update(m_shortcutProblem, SettingsTexts::desktopDidNotAccept(keys), &AppSettings::shortcutProblemChanged);
+        update(m_shortcutProblem, PlatformTexts::desktopDidNotAccept(keys), &AppSettings::shortcutProblemChanged);
         qCCritical(settingsLog, "global shortcut: refused");
     }
 }
@@ -197,13 +198,13 @@ void AppSettings::refreshLoginItem()
     const auto status = m_loginItem->status();
     update(m_loginItemStatus, status, &AppSettings::loginItemStatusChanged);
     if (status == LoginItem::Status::requiresApproval)
-        update(m_loginItemProblem, SettingsTexts::loginItemNeedsApproval(), &AppSettings::loginItemProblemChanged);
+        update(m_loginItemProblem, PlatformTexts::loginItemNeedsApproval(), &AppSettings::loginItemProblemChanged);
 }
 
 void AppSettings::setOpensAtLogin(bool opens)
 {
     const auto failure = m_loginItem->setEnabled(opens);
-    update(m_loginItemProblem, failure ? SettingsTexts::loginItemRefused(*failure) : QString(),
+    update(m_loginItemProblem, failure ? PlatformTexts::loginItemRefused(*failure) : QString(),
            &AppSettings::loginItemProblemChanged);
     refreshLoginItem();
 }

@@ -3,6 +3,7 @@
 #include "Platform/XkbKeymap.h"
 #include "Settings/MenuTree.h"
 #include "Settings/SettingsTexts.h"
+#include "Texts/PlatformTexts.h"
 #include "Settings/SystemShortcuts.h"
 
 #include <QCoreApplication>
@@ -281,9 +282,9 @@ const MenuItem *GlobalShortcut::menuItem(const QList<MenuItem> *menu) const
 std::optional<QString> GlobalShortcut::problem(const QList<MenuItem> *menu, const SystemShortcuts &system) const
 {
     if (!modifiers.contains(Modifiers::command) && !modifiers.contains(Modifiers::control))
-        return SettingsTexts::includeControlOrMeta();
+        return PlatformTexts::includeControlOrMeta();
     if (isUsedBySystem(system))
-        return SettingsTexts::desktopAlreadyUses(displayText());
+        return PlatformTexts::desktopAlreadyUses(displayText());
     if (const auto *item = menuItem(menu))
         return SettingsTexts::appAlreadyUses(displayText(), item->title);
     return std::nullopt;

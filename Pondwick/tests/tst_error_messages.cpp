@@ -1,6 +1,4 @@
 #include "Model/ErrorMessages.h"
-#include "Model/PlatformTexts.h"
-#include "OAuth/GoogleAuthManager.h"
 
 #include <QtTest>
 
@@ -12,7 +10,6 @@ class ErrorMessagesTest : public QObject {
 private slots:
     void sentences_data();
     void sentences();
-    void serviceTextsMatchTheTable();
 };
 
 void ErrorMessagesTest::sentences_data()
@@ -74,13 +71,6 @@ void ErrorMessagesTest::sentences()
     QFETCH(DriveSearchError, error);
     QFETCH(QString, sentence);
     QCOMPARE(userMessage(error), sentence);
-}
-
-void ErrorMessagesTest::serviceTextsMatchTheTable()
-{
-    QCOMPARE(GoogleAuthManager::keyringSaveFailed, PlatformTexts::keyringSaveFailed);
-    QCOMPARE(userMessage(DriveSearchError::badResponse(0, GoogleAuthManager::keyringSaveFailed)),
-             "The request failed: The app could not save the sign-in to the keyring.");
 }
 
 QTEST_GUILESS_MAIN(ErrorMessagesTest)

@@ -4,7 +4,7 @@
 #include "FakeServices.h"
 #include "LogCapture.h"
 #include "Model/ErrorMessages.h"
-#include "Model/PlatformTexts.h"
+#include "Texts/PlatformTexts.h"
 #include "Model/UploadQueue.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts/PlatformTexts.h"
+
 #include "Drive/HTTPTransport.h"
 #include "Drive/RetryPolicy.h"
 #include "OAuth/AuthManaging.h"
@@ -55,8 +57,7 @@ public:
     static constexpr qint64 defaultLifetimeSeconds = 3600;
 
     // The message of the sign-in error when the refresh token cannot be saved.
-    static inline const QString keyringSaveFailed =
-        QStringLiteral("The app could not save the sign-in to the keyring.");
+    static inline const QString &keyringSaveFailed = PlatformTexts::keyringSaveFailed;
 
     // Performs no I/O. signInTimeout bounds the wait for Google's redirect (defaultSignInTimeout in
     // the application); now is the clock of token expiry (currentTime); retryPolicy governs the

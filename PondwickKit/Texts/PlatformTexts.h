@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The program's texts whose wording names this desktop where the original wording named another
+// system's features. They live in this one table so that a test checks each word for word.
+namespace Pondwick::PlatformTexts {
+
+inline const QString offline = QStringLiteral("The computer is offline. Check the connection, then try again.");
+inline const QString keyringSaveFailed = QStringLiteral("The app could not save the sign-in to the keyring.");
+
+inline QString includeControlOrMeta()
+{
+    return QStringLiteral("Include Ctrl or Meta, so that the shortcut does not get in the way of typing.");
+}
+inline QString desktopAlreadyUses(const QString &keys)
+{
+    return QStringLiteral("The desktop already uses ") + keys + QStringLiteral(". Choose another shortcut.");
+}
+inline QString desktopAlsoUses(const QString &keys)
+{
+    return QStringLiteral("The desktop also uses ") + keys +
+           QStringLiteral(", so the shortcut may not work. Choose another shortcut.");
+}
+inline QString desktopDidNotAccept(const QString &keys)
+{
+    return QStringLiteral("The desktop did not accept ") + keys +
+           QStringLiteral(". Another app may use it. Choose another shortcut.");
+}
+inline QString loginItemNeedsApproval()
+{
+    return QStringLiteral("Allow Pondwick in your desktop's startup applications settings.");
+}
+inline QString loginItemRefused(const QString &description)
+{
+    return QStringLiteral("The desktop did not accept the change: ") + description;
+}
+
+} // namespace Pondwick::PlatformTexts

@@ -1,0 +1,49 @@
+#include "Texts/PlatformTexts.h"
+
+#include <QtTest>
+
+using namespace Pondwick;
+
+// The texts reworded for this desktop, word for word.
+class PlatformTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void texts_data();
+    void texts();
+};
+
+void PlatformTextsTest::texts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString keys = QStringLiteral("Ctrl+Alt+G");
+    QTest::newRow("offline") << PlatformTexts::offline
+                             << "The computer is offline. Check the connection, then try again.";
+    QTest::newRow("keyring") << PlatformTexts::keyringSaveFailed
+                             << "The app could not save the sign-in to the keyring.";
+    QTest::newRow("modifiers") << PlatformTexts::includeControlOrMeta()
+                               << "Include Ctrl or Meta, so that the shortcut does not get in the way of typing.";
+    QTest::newRow("desktop already uses")
+        << PlatformTexts::desktopAlreadyUses(keys) << "The desktop already uses Ctrl+Alt+G. Choose another shortcut.";
+    QTest::newRow("desktop also uses")
+        << PlatformTexts::desktopAlsoUses(keys)
+        << "The desktop also uses Ctrl+Alt+G, so the shortcut may not work. Choose another shortcut.";
+    QTest::newRow("desktop did not accept")
+        << PlatformTexts::desktopDidNotAccept(keys)
+        << "The desktop did not accept Ctrl+Alt+G. Another app may use it. Choose another shortcut.";
+    QTest::newRow("login item approval") << PlatformTexts::loginItemNeedsApproval()
+                                         << "Allow Pondwick in your desktop's startup applications settings.";
+    QTest::newRow("login item refused") << PlatformTexts::loginItemRefused(QStringLiteral("No space left."))
+                                        << "The desktop did not accept the change: No space left.";
+}
+
+void PlatformTextsTest::texts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
+}
+
+QTEST_GUILESS_MAIN(PlatformTextsTest)
+#include "tst_platform_texts.moc"
