@@ -3,8 +3,8 @@
 #include "Platform/XkbKeymap.h"
 #include "Settings/MenuTree.h"
 #include "Settings/SettingsTexts.h"
-#include "Texts/PlatformTexts.h"
 #include "Settings/SystemShortcuts.h"
+#include "Texts/PlatformTexts.h"
 
 #include <QCoreApplication>
 

@@ -4,9 +4,9 @@
 #include "FakeServices.h"
 #include "LogCapture.h"
 #include "Model/ErrorMessages.h"
-#include "Texts/PlatformTexts.h"
 #include "Model/UploadQueue.h"
 #include "TestSupport.h"
+#include "Texts/PlatformTexts.h"
 
 #include <QDir>
 #include <QFile>

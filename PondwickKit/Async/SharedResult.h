@@ -15,8 +15,7 @@ namespace Pondwick {
 // A result that any number of coroutines await. Settling it (value or exception) resumes every
 // waiter on the next turn of the event loop; a waiter whose stop token triggers leaves alone with
 // CancellationError while the others keep waiting. Copies share one state.
-template<typename T>
-class SharedResult {
+template<typename T> class SharedResult {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
     struct Waiter {
@@ -59,8 +58,7 @@ public:
     std::size_t waiterCount() const { return d->waiters.size(); }
 
     template<typename U = T>
-        requires(!std::is_void_v<U>)
-    bool resolve(U value)
+    requires(!std::is_void_v<U>) bool resolve(U value)
     {
         if (d->settled())
             return false;
@@ -70,7 +68,7 @@ public:
     }
 
     template<typename U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     bool resolve()
     {
         if (d->settled())

@@ -21,8 +21,9 @@ QString withoutDoubleQuotes(QString text)
 
 const QString &recentlyOpenedQuery()
 {
-    static const QString query = QStringLiteral("trashed = false and mimeType != '") + QString(SearchResult::folderMimeType)
-                                 + QStringLiteral("' and viewedByMeTime > '2000-01-01T00:00:00'");
+    static const QString query = QStringLiteral("trashed = false and mimeType != '") +
+                                 QString(SearchResult::folderMimeType) +
+                                 QStringLiteral("' and viewedByMeTime > '2000-01-01T00:00:00'");
     return query;
 }
 

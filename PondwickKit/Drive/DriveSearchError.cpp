@@ -39,9 +39,21 @@ bool DriveSearchError::isTemporary() const
 QString DriveSearchError::caseName() const
 {
     static const char *const names[] = {
-        "signInRefused", "rateLimited", "permissionDenied", "server", "badResponse",
-        "notSignedIn", "authorizationExpired", "signInTimedOut", "signInStateMismatch", "offline",
-        "timedOut", "invalidPageToken", "missingClientConfiguration", "insufficientScope", "scopeNotGranted",
+        "signInRefused",
+        "rateLimited",
+        "permissionDenied",
+        "server",
+        "badResponse",
+        "notSignedIn",
+        "authorizationExpired",
+        "signInTimedOut",
+        "signInStateMismatch",
+        "offline",
+        "timedOut",
+        "invalidPageToken",
+        "missingClientConfiguration",
+        "insufficientScope",
+        "scopeNotGranted",
     };
     return QString::fromLatin1(names[static_cast<int>(m_kind)]);
 }

@@ -29,14 +29,23 @@ public:
         scopeNotGranted,
     };
 
-    static DriveSearchError signInRefused(const QString &reason) { return DriveSearchError(Kind::signInRefused, 0, reason); }
+    static DriveSearchError signInRefused(const QString &reason)
+    {
+        return DriveSearchError(Kind::signInRefused, 0, reason);
+    }
     static DriveSearchError rateLimited(std::optional<double> retryAfter = std::nullopt)
     {
         return DriveSearchError(Kind::rateLimited, 0, {}, retryAfter);
     }
-    static DriveSearchError permissionDenied(const QString &message) { return DriveSearchError(Kind::permissionDenied, 0, message); }
+    static DriveSearchError permissionDenied(const QString &message)
+    {
+        return DriveSearchError(Kind::permissionDenied, 0, message);
+    }
     static DriveSearchError server(int status) { return DriveSearchError(Kind::server, status); }
-    static DriveSearchError badResponse(int status, const QString &message) { return DriveSearchError(Kind::badResponse, status, message); }
+    static DriveSearchError badResponse(int status, const QString &message)
+    {
+        return DriveSearchError(Kind::badResponse, status, message);
+    }
     static DriveSearchError notSignedIn() { return DriveSearchError(Kind::notSignedIn); }
     static DriveSearchError authorizationExpired() { return DriveSearchError(Kind::authorizationExpired); }
     static DriveSearchError signInTimedOut() { return DriveSearchError(Kind::signInTimedOut); }
@@ -48,7 +57,8 @@ public:
     static DriveSearchError insufficientScope() { return DriveSearchError(Kind::insufficientScope); }
     static DriveSearchError scopeNotGranted() { return DriveSearchError(Kind::scopeNotGranted); }
 
-    explicit DriveSearchError(Kind kind, int status = 0, QString text = {}, std::optional<double> retryAfter = std::nullopt);
+    explicit DriveSearchError(Kind kind, int status = 0, QString text = {},
+                              std::optional<double> retryAfter = std::nullopt);
 
     Kind kind() const { return m_kind; }
     // `server` and `badResponse`.

@@ -23,14 +23,12 @@ Q_ENUM_NS(FileTypeFilter)
 enum class NameSearchOrder { recentlyOpened, recentlyChanged };
 Q_ENUM_NS(NameSearchOrder)
 
-template<typename E>
-QString rawValue(E value)
+template<typename E> QString rawValue(E value)
 {
     return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)));
 }
 
-template<typename E>
-std::optional<E> fromRawValue(const QString &raw)
+template<typename E> std::optional<E> fromRawValue(const QString &raw)
 {
     const auto meta = QMetaEnum::fromType<E>();
     for (int i = 0; i < meta.keyCount(); ++i) {
@@ -40,8 +38,7 @@ std::optional<E> fromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-template<typename E>
-QList<E> allCases()
+template<typename E> QList<E> allCases()
 {
     const auto meta = QMetaEnum::fromType<E>();
     QList<E> cases;

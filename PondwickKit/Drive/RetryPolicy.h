@@ -19,8 +19,7 @@ public:
 
     // The result of one attempt: its value, or a request to be repeated with the seconds the
     // server asked to wait and the error to throw when no attempt is left.
-    template<typename T>
-    struct Outcome {
+    template<typename T> struct Outcome {
         std::optional<T> value;
         std::optional<double> after;
         std::exception_ptr error;
@@ -30,8 +29,7 @@ public:
         {
             return Outcome{std::nullopt, afterSeconds, std::move(failure)};
         }
-        template<typename E>
-        static Outcome retry(std::optional<double> afterSeconds, const E &failure)
+        template<typename E> static Outcome retry(std::optional<double> afterSeconds, const E &failure)
         {
             return retry(afterSeconds, std::make_exception_ptr(failure));
         }

@@ -137,7 +137,7 @@ void AsyncTest::sharedResultResumesEveryWaiter()
     else
         QVERIFY(result.resolve(QStringLiteral("token")));
     QVERIFY(!result.resolve(QStringLiteral("second"))); // the first settlement wins
-    QVERIFY(outcomes.isEmpty());                       // resumed on a later turn, not inside resolve()
+    QVERIFY(outcomes.isEmpty());                        // resumed on a later turn, not inside resolve()
     QVERIFY(Test::finishes(a) && Test::finishes(b) && Test::finishes(c));
     const QString expected = fails ? QStringLiteral("error: boom") : QStringLiteral("token");
     QCOMPARE(outcomes, QStringList({expected, expected, expected}));

@@ -81,7 +81,8 @@ void ErrorsTest::fromTransport_data()
     QTest::newRow("cancelled") << Code::cancelled << DriveSearchError::badResponse(0, "cancelled");
     QTest::newRow("bad url") << Code::badURL << DriveSearchError::badResponse(0, "unsupported URL");
     QTest::newRow("tls") << Code::secureConnectionFailed
-                         << DriveSearchError::badResponse(0, TransportError::standardMessage(Code::secureConnectionFailed));
+                         << DriveSearchError::badResponse(
+                                0, TransportError::standardMessage(Code::secureConnectionFailed));
 }
 
 void ErrorsTest::fromTransport()

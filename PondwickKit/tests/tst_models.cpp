@@ -19,9 +19,9 @@ private slots:
 
 void ModelsTest::rawValues()
 {
-    QCOMPARE(allCases<FileTypeFilter>(), (QList<FileTypeFilter>{FileTypeFilter::all, FileTypeFilter::docs,
-                                                                 FileTypeFilter::sheets, FileTypeFilter::slides,
-                                                                 FileTypeFilter::pdfs, FileTypeFilter::folders}));
+    QCOMPARE(allCases<FileTypeFilter>(),
+             (QList<FileTypeFilter>{FileTypeFilter::all, FileTypeFilter::docs, FileTypeFilter::sheets,
+                                    FileTypeFilter::slides, FileTypeFilter::pdfs, FileTypeFilter::folders}));
     QCOMPARE(rawValue(SearchMode::indexedText), QStringLiteral("indexedText"));
     QCOMPARE(rawValue(NameSearchOrder::recentlyChanged), QStringLiteral("recentlyChanged"));
     QCOMPARE(fromRawValue<FileTypeFilter>(QStringLiteral("docs")), std::optional(FileTypeFilter::docs));

@@ -25,10 +25,14 @@ void QueryTest::escaping_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
-    QTest::newRow("plain") << "budget" << "budget";
-    QTest::newRow("apostrophe") << "O'Brien" << "O\\'Brien";
-    QTest::newRow("backslash") << "a\\b" << "a\\\\b";
-    QTest::newRow("backslash before apostrophe") << "x\\'y" << "x\\\\\\'y";
+    QTest::newRow("plain") << "budget"
+                           << "budget";
+    QTest::newRow("apostrophe") << "O'Brien"
+                                << "O\\'Brien";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a\\\\b";
+    QTest::newRow("backslash before apostrophe") << "x\\'y"
+                                                 << "x\\\\\\'y";
 }
 
 void QueryTest::escaping()
@@ -44,7 +48,8 @@ void QueryTest::terms_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("spaces") << "  budget  2024 " << QStringList{"budget", "2024"};
     QTest::newRow("tabs and line breaks") << "a\tb\nc\r\nd" << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("unicode spaces") << QString::fromUtf8("a\u00a0b\u2003c\u3000d\u2028e") << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("unicode spaces") << QString::fromUtf8("a\u00a0b\u2003c\u3000d\u2028e")
+                                    << QStringList{"a", "b", "c", "d", "e"};
     QTest::newRow("punctuation stays") << "q3-report, final." << QStringList{"q3-report,", "final."};
     QTest::newRow("only spaces") << "   " << QStringList{};
 }
@@ -108,8 +113,8 @@ void QueryTest::query_data()
     QTest::newRow("typographic quotes stay")
         << QString::fromUtf8("\u201cx\u201d") << SearchMode::name << FileTypeFilter::all
         << Q(QString::fromUtf8("name contains '\u201cx\u201d' and trashed = false"));
-    QTest::newRow("backslash apostrophe") << "a\\'b" << SearchMode::name << FileTypeFilter::all
-                                          << Q("name contains 'a\\\\\\'b' and trashed = false");
+    QTest::newRow("backslash apostrophe")
+        << "a\\'b" << SearchMode::name << FileTypeFilter::all << Q("name contains 'a\\\\\\'b' and trashed = false");
 }
 
 void QueryTest::query()

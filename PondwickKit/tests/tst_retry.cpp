@@ -97,7 +97,8 @@ void RetryTest::delays()
     QFETCH(qint64, baseMs);
     QFETCH(qint64, maxMs);
     QFETCH(qint64, expectedMs);
-    const auto policy = Recorded().policy(3, jitter, std::chrono::milliseconds(baseMs), std::chrono::milliseconds(maxMs));
+    const auto policy =
+        Recorded().policy(3, jitter, std::chrono::milliseconds(baseMs), std::chrono::milliseconds(maxMs));
     QCOMPARE(policy.delay(attempt, std::nullopt), std::optional<Duration>(std::chrono::milliseconds(expectedMs)));
 }
 

@@ -12,8 +12,7 @@
 namespace Pondwick::Test {
 
 // Runs the event loop until the task ends, at most `limit`.
-template<typename T>
-bool finishes(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+template<typename T> bool finishes(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     QDeadlineTimer deadline(limit);
     while (!task.isReady() && !deadline.hasExpired())
@@ -24,8 +23,7 @@ bool finishes(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chron
 // The task's value, or its exception rethrown, after running the event loop at most `limit`.
 // (QCoro::waitFor never returns when the task throws.) A task that does not end aborts the test
 // program: its frame still refers to this function's locals.
-template<typename T>
-T await(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+template<typename T> T await(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Stored> value;
@@ -56,8 +54,7 @@ T await(QCoro::Task<T> &task, std::chrono::milliseconds limit = std::chrono::sec
         return std::move(*value);
 }
 
-template<typename T>
-T await(QCoro::Task<T> &&task, std::chrono::milliseconds limit = std::chrono::seconds(10))
+template<typename T> T await(QCoro::Task<T> &&task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     return await(task, limit);
 }
