@@ -358,9 +358,8 @@ void AppModel::signOut()
     }
     for (const auto &id : active)
         m_uploads->cancel(id);
-    m_paths.clear();
+    m_paths.clear(); // the requested folders went with the session
     notify(&AppModel::pathsChanged);
-    m_requestedFolders.clear();
     setAccountEmail(std::nullopt);
     setHasDownloadAccess(std::nullopt);
     setHasUploadAccess(std::nullopt);
@@ -384,6 +383,8 @@ void AppModel::endAccountSession()
     ++m_accountEpoch;
     // The next account must never see this one's files.
     m_recentFiles.reset();
+    // The folder lookups still running are dropped now: their folders must be asked for again.
+    m_requestedFolders.clear();
 }
 
 void AppModel::loadAccountDetails()

@@ -48,6 +48,8 @@ private slots:
     void folderPathLogLine_data();
     void folderPathLogLine();
     void pathOfASignedOutAccountIsDropped();
+    void pathDroppedAtExpiryIsAskedAgain_data();
+    void pathDroppedAtExpiryIsAskedAgain();
     void browserRowURL_data();
     void browserRowURL();
     void browserRefusal_data();
@@ -176,6 +178,49 @@ void AppModelLinksTest::pathOfASignedOutAccountIsDropped()
     QCOMPARE(paths.count(), 1);
     QVERIFY(h.model->folderPath(row).isEmpty());
     QCOMPARE(log.lines(), QStringList{"info signed out"});
+}
+
+void AppModelLinksTest::pathDroppedAtExpiryIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("found"); // the lookup answered, else it failed
+    QTest::newRow("answered after the sign-in expired") << true;
+    QTest::newRow("failed after the sign-in expired") << false;
+}
+
+void AppModelLinksTest::pathDroppedAtExpiryIsAskedAgain()
+{
+    QFETCH(bool, found);
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    const SearchResult row = inFolder("a", QStringLiteral("p"));
+    h.model->loadFolderPath(row);
+    QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 1; }));
+
+    // A search finds the sign-in expired while the lookup still runs; its answer is dropped.
+    auto *search = h.type("plans");
+    QVERIFY(search);
+    search->fail(DriveSearchError::authorizationExpired());
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::signedOut; }));
+    if (found)
+        h.search->folders.at(0).resolve(std::optional(folder("Projects", std::nullopt, true)));
+    else
+        h.search->folders.at(0).fail(DriveSearchError::authorizationExpired());
+    QVERIFY(ModelHarness::eventually([&] { return h.search->folders.waiting() == 0; }));
+    spin(20ms);
+    QVERIFY(h.model->folderPath(row).isEmpty());
+
+    // Connected again, the row comes on screen: its path is asked for and shown.
+    h.model->signIn();
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
+    h.auth->signIns.at(0).resolve();
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::signedIn; }));
+    h.model->loadFolderPath(row);
+    if (!found) { // an answered folder comes from the cache
+        QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 2; }));
+        h.search->folders.at(1).resolve(std::optional(folder("Projects", std::nullopt, true)));
+    }
+    QVERIFY(ModelHarness::eventually([&] { return !h.model->folderPath(row).isEmpty(); }));
+    QCOMPARE(h.model->folderPath(row), QList<FolderInfo>{folder("Projects", std::nullopt, true)});
 }
 
 void AppModelLinksTest::browserRowURL_data()
