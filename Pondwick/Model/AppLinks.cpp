@@ -2,15 +2,15 @@
 
 namespace Pondwick::AppLinks {
 
-// The product's own pages are settings of the build (see Pondwick/CMakeLists.txt).
+// The maker's site is a setting of the build (see Pondwick/CMakeLists.txt).
 QUrl website()
 {
-    return QUrl(QStringLiteral(PONDWICK_WEBSITE_URL));
+    return QUrl(QStringLiteral(PONDWICK_MAKER_SITE "/pondwick/"));
 }
 
 QUrl privacyPolicy()
 {
-    return QUrl(QStringLiteral(PONDWICK_PRIVACY_URL));
+    return QUrl(QStringLiteral(PONDWICK_MAKER_SITE "/pondwick/privacy/"));
 }
 
 QUrl googleDriveRecent()

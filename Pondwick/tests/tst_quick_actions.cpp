@@ -76,8 +76,8 @@ void QuickActionsTest::links_data()
     QTest::newRow("recent") << AppLinks::googleDriveRecent() << "/drive/recent";
     QTest::newRow("trash") << AppLinks::googleDriveTrash() << "/drive/trash";
     QTest::newRow("connections") << AppLinks::googleConnections() << "/connections";
-    QTest::newRow("website") << AppLinks::website() << AppLinks::website().path();
-    QTest::newRow("privacy") << AppLinks::privacyPolicy() << AppLinks::privacyPolicy().path();
+    QTest::newRow("website") << AppLinks::website() << "/pondwick/";
+    QTest::newRow("privacy") << AppLinks::privacyPolicy() << "/pondwick/privacy/";
 }
 
 void QuickActionsTest::links()
