@@ -72,11 +72,12 @@ private:
     QList<SharedResult<void>> m_held;
 };
 
-// Keeps the token in memory; while holding, each read waits until the test releases it, as a
-// slow keyring would.
+// Keeps the token in memory; while holding, each read (or, with holdingSaves, each save) waits
+// until the test releases it, as a slow keyring would.
 class SlowStore : public InMemoryCredentialStore {
 public:
     bool holding = false;
+    bool holdingSaves = false;
 
     QCoro::Task<std::optional<QString>> loadRefreshToken(std::stop_token token = {}) override
     {
@@ -86,6 +87,16 @@ public:
             co_await gate.wait(token);
         }
         co_return co_await InMemoryCredentialStore::loadRefreshToken(token);
+    }
+
+    QCoro::Task<void> saveRefreshToken(QString refreshToken, std::stop_token token = {}) override
+    {
+        if (holdingSaves) {
+            const SharedResult<void> gate;
+            m_held.append(gate);
+            co_await gate.wait(token);
+        }
+        co_await InMemoryCredentialStore::saveRefreshToken(std::move(refreshToken), token);
     }
 
     qsizetype heldCount() const { return m_held.size(); }
@@ -229,6 +240,8 @@ private slots:
     void waitingSignInEnds();
     void secondSignInCancelsFirst();
     void redirectReceivedSignInCompletes();
+    void signOutEndsSignInPastRedirect_data();
+    void signOutEndsSignInPastRedirect();
 
     void cachedToken_data();
     void cachedToken();
@@ -542,6 +555,44 @@ void AuthManagerTest::redirectReceivedSignInCompletes()
     f.transport->releaseAll();
     Test::await(signIn);
     QCOMPARE(f.store->storedToken(), f.oauth.issuedRefreshTokens().last());
+}
+
+void AuthManagerTest::signOutEndsSignInPastRedirect_data()
+{
+    QTest::addColumn<bool>("whileSaving"); // else while the code is being exchanged
+    QTest::newRow("during the code exchange") << false;
+    QTest::newRow("while the keyring saves") << true;
+}
+
+void AuthManagerTest::signOutEndsSignInPastRedirect()
+{
+    // A sign-out ends a sign-in at any stage: nothing it obtains afterwards is saved or cached.
+    QFETCH(bool, whileSaving);
+
+    Fixture f;
+    if (whileSaving)
+        f.store->holdingSaves = true;
+    else
+        f.transport->holding = true;
+    auto signIn = f.auth().signIn();
+    if (whileSaving) {
+        QTRY_COMPARE(f.store->heldCount(), 1);
+    } else {
+        QTRY_COMPARE(f.transport->heldCount(), 1);
+        f.transport->holding = false;
+    }
+    auto signOut = f.auth().signOut();
+    f.store->holdingSaves = false;
+    f.store->releaseAll();
+    f.transport->releaseAll();
+    Test::await(signOut);
+    QVERIFY(isCancelled(signIn));
+
+    QCOMPARE(f.store->storedToken(), std::nullopt);
+    QCOMPARE(errorOf(f.auth().accessToken()), DriveSearchError::notSignedIn().description());
+    QCOMPARE(f.tokenRequests(), 1);
+    // A token that reached the keyring before the sign-out read it is revoked with it.
+    QCOMPARE(f.oauth.revocations(), whileSaving ? f.oauth.issuedRefreshTokens() : QStringList());
 }
 
 void AuthManagerTest::cachedToken_data()
