@@ -272,6 +272,8 @@ public:
     // Raised whenever the sign-in behind the cached token changes (a sign-out, a new sign-in): a
     // refresh started before then must not cache what it gets.
     quint64 generation = 0;
+    // Raised by every sign-out: a sign-in that began before it keeps nothing it obtains.
+    quint64 signOuts = 0;
     // The end of the last piece of keyring work queued.
     SharedResult<void> keyringTail;
 
@@ -482,9 +484,10 @@ public:
                                                   error.localizedDescription());
         }
         activeListener = listener;
+        const quint64 session = signOuts;
         std::exception_ptr failure;
         try {
-            co_await completeSignIn(listener, port, requested, loginHint, token);
+            co_await completeSignIn(listener, port, requested, loginHint, session, token);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -496,7 +499,8 @@ public:
     }
 
     QCoro::Task<void> completeSignIn(std::shared_ptr<LoopbackRedirectListener> listener, quint16 port,
-                                     QStringList requested, std::optional<QString> loginHint, std::stop_token token)
+                                     QStringList requested, std::optional<QString> loginHint, quint64 session,
+                                     std::stop_token token)
     {
         const QString redirectURI = QStringLiteral("http://127.0.0.1:%1").arg(port);
         const PKCE pkce;
@@ -526,6 +530,9 @@ public:
         }
         {
             const KeyringTurn turn(co_await takeKeyringTurn());
+            // Signed out since the sign-in began: its deletion must not be undone.
+            if (signOuts != session)
+                throw CancellationError{};
             bool saved = false;
             try {
                 co_await store->saveRefreshToken(*response.refreshToken);
@@ -535,6 +542,9 @@ public:
             if (!saved)
                 throw DriveSearchError::badResponse(0, GoogleAuthManager::keyringSaveFailed);
         }
+        // Signed out while saving: the sign-out's deletion, queued behind the save, removes it.
+        if (signOuts != session)
+            throw CancellationError{};
         ++generation;
         remember(response);
     }
@@ -566,6 +576,7 @@ public:
         const auto self = shared_from_this();
         cancelSignIn();
         const std::optional<QString> cachedAccessToken = accessTokenValue;
+        ++signOuts;
         forgetSession();
         std::optional<QString> saved;
         {

@@ -87,7 +87,7 @@ public:
     QCoro::Task<bool> hasSavedSignIn() override;
     // Returns when the new refresh token is saved and an access token is cached. Throws
     // DriveSearchError, or CancellationError when cancelSignIn(), signOut(), a newer signIn() or the
-    // token ends it while it waits for Google's redirect.
+    // token ends it while it waits for Google's redirect, and when signOut() comes later still.
     QCoro::Task<void> signIn(std::optional<QStringList> scopes = std::nullopt,
                              std::optional<QString> loginHint = std::nullopt, std::stop_token token = {}) override;
     void cancelSignIn() override;

@@ -5,6 +5,7 @@
 #include "Drive/HTTPTransport.h"
 #include "FakeGoogleServer.h"
 #include "FakeOAuth.h"
+#include "LogCapture.h"
 #include "OAuth/GoogleAuthManager.h"
 #include "OAuth/InMemoryCredentialStore.h"
 #include "OAuth/LoopbackRedirectListener.h"
@@ -72,11 +73,12 @@ private:
     QList<SharedResult<void>> m_held;
 };
 
-// Keeps the token in memory; while holding, each read waits until the test releases it, as a
-// slow keyring would.
+// Keeps the token in memory; while holding, each read (or, with holdingSaves, each save) waits
+// until the test releases it, as a slow keyring would.
 class SlowStore : public InMemoryCredentialStore {
 public:
     bool holding = false;
+    bool holdingSaves = false;
 
     QCoro::Task<std::optional<QString>> loadRefreshToken(std::stop_token token = {}) override
     {
@@ -86,6 +88,16 @@ public:
             co_await gate.wait(token);
         }
         co_return co_await InMemoryCredentialStore::loadRefreshToken(token);
+    }
+
+    QCoro::Task<void> saveRefreshToken(QString refreshToken, std::stop_token token = {}) override
+    {
+        if (holdingSaves) {
+            const SharedResult<void> gate;
+            m_held.append(gate);
+            co_await gate.wait(token);
+        }
+        co_await InMemoryCredentialStore::saveRefreshToken(std::move(refreshToken), token);
     }
 
     qsizetype heldCount() const { return m_held.size(); }
@@ -180,31 +192,6 @@ QStringList names(const QUrlQuery &query)
     return found;
 }
 
-// Collects every log line of the process while it lives.
-class LogCapture {
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines = &m_lines; }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-    qsizetype count(const QString &line) const { return m_lines.count(QStringLiteral("pondwick.auth: ") + line); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(QString::fromUtf8(context.category ? context.category : "") + QStringLiteral(": ") +
-                            message);
-    }
-
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
-};
-
 FakeOAuth::RedirectItems items(std::initializer_list<QPair<QString, QString>> list)
 {
     return FakeOAuth::RedirectItems(list);
@@ -229,6 +216,8 @@ private slots:
     void waitingSignInEnds();
     void secondSignInCancelsFirst();
     void redirectReceivedSignInCompletes();
+    void signOutEndsSignInPastRedirect_data();
+    void signOutEndsSignInPastRedirect();
 
     void cachedToken_data();
     void cachedToken();
@@ -544,6 +533,44 @@ void AuthManagerTest::redirectReceivedSignInCompletes()
     QCOMPARE(f.store->storedToken(), f.oauth.issuedRefreshTokens().last());
 }
 
+void AuthManagerTest::signOutEndsSignInPastRedirect_data()
+{
+    QTest::addColumn<bool>("whileSaving"); // else while the code is being exchanged
+    QTest::newRow("during the code exchange") << false;
+    QTest::newRow("while the keyring saves") << true;
+}
+
+void AuthManagerTest::signOutEndsSignInPastRedirect()
+{
+    // A sign-out ends a sign-in at any stage: nothing it obtains afterwards is saved or cached.
+    QFETCH(bool, whileSaving);
+
+    Fixture f;
+    if (whileSaving)
+        f.store->holdingSaves = true;
+    else
+        f.transport->holding = true;
+    auto signIn = f.auth().signIn();
+    if (whileSaving) {
+        QTRY_COMPARE(f.store->heldCount(), 1);
+    } else {
+        QTRY_COMPARE(f.transport->heldCount(), 1);
+        f.transport->holding = false;
+    }
+    auto signOut = f.auth().signOut();
+    f.store->holdingSaves = false;
+    f.store->releaseAll();
+    f.transport->releaseAll();
+    Test::await(signOut);
+    QVERIFY(isCancelled(signIn));
+
+    QCOMPARE(f.store->storedToken(), std::nullopt);
+    QCOMPARE(errorOf(f.auth().accessToken()), DriveSearchError::notSignedIn().description());
+    QCOMPARE(f.tokenRequests(), 1);
+    // A token that reached the keyring before the sign-out read it is revoked with it.
+    QCOMPARE(f.oauth.revocations(), whileSaving ? f.oauth.issuedRefreshTokens() : QStringList());
+}
+
 void AuthManagerTest::cachedToken_data()
 {
     QTest::addColumn<std::optional<qint64>>("expiresIn");
@@ -734,7 +761,7 @@ void AuthManagerTest::refreshAcrossSignIn()
     QFETCH(bool, rejected);
     QFETCH(bool, signInMeanwhile);
 
-    LogCapture log;
+    LogCapture log("pondwick.auth");
     Fixture f;
     const QString before = f.saveSignIn();
     if (rejected)
@@ -746,7 +773,7 @@ void AuthManagerTest::refreshAcrossSignIn()
     if (signInMeanwhile)
         Test::await(f.auth().signIn(listOf({metadataScope, readOnlyScope}), std::nullopt));
     f.transport->releaseAll();
-    const QString line = QStringLiteral("token refresh rejected: the saved sign-in was removed");
+    const QString line = QStringLiteral("critical token refresh rejected: the saved sign-in was removed");
     if (rejected) {
         QCOMPARE(errorOf(std::move(refresh)), DriveSearchError::authorizationExpired().description());
     } else {
@@ -758,7 +785,7 @@ void AuthManagerTest::refreshAcrossSignIn()
         QCOMPARE(f.store->storedToken(), std::nullopt);
         QCOMPARE(errorOf(f.auth().accessToken()), DriveSearchError::notSignedIn().description());
         QCOMPARE(f.tokenRequests(), 1);
-        QCOMPARE(log.count(line), 1);
+        QCOMPARE(log.lines().count(line), 1);
         return;
     }
     // The sign-in's token, access and scopes are what stays.
@@ -768,7 +795,7 @@ void AuthManagerTest::refreshAcrossSignIn()
     QCOMPARE(token, f.oauth.issuedAccessTokens().last());
     QCOMPARE(Test::await(f.auth().grantedScopes()), setOf({metadataScope, readOnlyScope}));
     QCOMPARE(f.tokenRequests(), 2);
-    QCOMPARE(log.count(line), 0);
+    QCOMPARE(log.lines().count(line), 0);
 }
 
 void AuthManagerTest::answerAfterSignOutIsDropped()
@@ -843,7 +870,8 @@ void AuthManagerTest::savedSignIn_data()
 
     QTest::newRow("saved") << true << false << QString();
     QTest::newRow("nothing saved") << false << false << QString();
-    QTest::newRow("keyring unreadable") << true << true << QStringLiteral("keyring read failed: status=-25293");
+    QTest::newRow("keyring unreadable") << true << true
+                                        << QStringLiteral("critical keyring read failed: status=-25293");
 }
 
 void AuthManagerTest::savedSignIn()
@@ -852,7 +880,7 @@ void AuthManagerTest::savedSignIn()
     QFETCH(bool, unreadable);
     QFETCH(QString, line);
 
-    LogCapture log;
+    LogCapture log("pondwick.auth");
     Fixture f;
     if (saved)
         f.saveSignIn();
@@ -862,7 +890,7 @@ void AuthManagerTest::savedSignIn()
     QCOMPARE(Test::await(f.auth().hasSavedSignIn()), saved && !unreadable);
     QCOMPARE(f.server.requests().size(), 0);
     if (!line.isEmpty())
-        QCOMPARE(log.count(line), 1);
+        QCOMPARE(log.lines().count(line), 1);
     if (!saved || unreadable)
         QCOMPARE(errorOf(f.auth().accessToken()), DriveSearchError::notSignedIn().description());
     QCOMPARE(f.tokenRequests(), 0);
@@ -917,7 +945,7 @@ void AuthManagerTest::signOut()
 
 void AuthManagerTest::logsHoldNoSecrets()
 {
-    LogCapture log;
+    LogCapture log(nullptr); // every category
     {
         Fixture f;
         Test::await(f.auth().signIn());
@@ -935,8 +963,8 @@ void AuthManagerTest::logsHoldNoSecrets()
 
         const QStringList secrets = f.oauth.secrets();
         QCOMPARE(secrets.size(), 12); // 2 states, 2 codes, 2 verifiers, 2 refresh tokens, 3 access tokens, 1 secret
-        QCOMPARE(log.count("token refresh rejected: the saved sign-in was removed"), 1);
-        QCOMPARE(log.count("keyring read failed: status=-25293"), 2); // hasSavedSignIn, signOut
+        QCOMPARE(log.lines().count("critical token refresh rejected: the saved sign-in was removed"), 1);
+        QCOMPARE(log.lines().count("critical keyring read failed: status=-25293"), 2); // hasSavedSignIn, signOut
         for (const QString &line : log.lines()) {
             for (const QString &secret : secrets)
                 QVERIFY2(!line.contains(secret), qPrintable(line));

@@ -6,7 +6,8 @@
 
 namespace Pondwick::Test {
 
-// The lines of one logging category while it lives, each as its level, a space and the text.
+// The lines of one logging category (of every category when none is named) while it lives, each
+// as its level, a space and the text.
 class LogCapture {
 public:
     explicit LogCapture(const char *category) : m_category(category)
@@ -28,7 +29,8 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (current && context.category && qstrcmp(context.category, current->m_category) == 0) {
+        if (current &&
+            (!current->m_category || (context.category && qstrcmp(context.category, current->m_category) == 0))) {
             static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
             current->m_lines.append(QString::fromLatin1(levels[type]) + QLatin1Char(' ') + message);
         }
