@@ -67,7 +67,8 @@ std::optional<RetryPolicy::Duration> RetryPolicy::delay(int attempt, std::option
     if (!std::isfinite(micros) || micros >= 9.2e18)
         return std::nullopt;
     const std::chrono::milliseconds server(std::llround(micros) / 1000);
-    if (server > maxServerDelay)
+    // Compared in milliseconds: in nanoseconds a wait of some 300 years no longer fits.
+    if (server > std::chrono::floor<std::chrono::milliseconds>(maxServerDelay))
         return std::nullopt;
     return std::max<Duration>(computed, server);
 }

@@ -118,6 +118,8 @@ void RetryTest::serverDelays_data()
     QTest::newRow("0.2 s: computed wait is longer") << 0.2 << 400ll;
     QTest::newRow("not a number") << nan << -1ll;
     QTest::newRow("infinite") << inf << -1ll;
+    QTest::newRow("too large for nanoseconds") << 1e10 << -1ll;
+    QTest::newRow("just too large for nanoseconds") << 9223372037.0 << -1ll;
     QTest::newRow("too large for milliseconds") << 1e17 << -1ll;
     QTest::newRow("largest double") << std::numeric_limits<double>::max() << -1ll;
     QTest::newRow("negative infinity counts as 0") << -inf << 400ll;
