@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,16 +125,19 @@ UploadedFile GoogleDriveClient::decodeUploadedFile(const QByteArray &data)
 
 qint64 GoogleDriveClient::nextOffset(const HTTPResponse &response, qint64 total)
 {
+    // Drive holds the bytes from the first one on: only "bytes=0-N" says how many. Any other form
+    // (no unit, another start, several ranges) would make the upload skip or repeat bytes.
     const auto range = response.header("Range");
-    if (!range)
+    static const QByteArray prefix = "bytes=0-";
+    if (!range || range->size() <= prefix.size() ||
+        QByteArrayView(*range).first(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
         return 0;
-    QList<QByteArray> pieces = range->split('-');
-    pieces.removeAll(QByteArray());
-    if (pieces.isEmpty())
+    const QByteArrayView digits = QByteArrayView(*range).sliced(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     // The last byte Drive holds; one at or past the end of the file is no usable answer.
-    const auto last = parseInteger(QString::fromLatin1(pieces.constLast()));
-    if (!last || *last < 0 || *last >= total)
+    const auto last = parseInteger(QString::fromLatin1(digits));
+    if (!last || *last >= total)
         return 0;
     return *last + 1;
 }

@@ -86,7 +86,7 @@ public:
     static std::optional<qint64> parseInteger(QStringView text);
     static UploadedFile decodeUploadedFile(const QByteArray &data);
     // The offset after the bytes a 308 answer confirms; 0 when its Range is missing or unusable
-    // (not a number, or reaching beyond the file's total size).
+    // (anything but "bytes=0-N", or reaching beyond the file's total size).
     static qint64 nextOffset(const HTTPResponse &response, qint64 total);
 
     // The classification of a failed answer.

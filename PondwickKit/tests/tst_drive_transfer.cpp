@@ -731,6 +731,16 @@ void DriveTransferTest::nextOffset_data()
     QTest::newRow("largest number") << range("bytes=0-9223372036854775807") << qint64(4096) << qint64(0);
     QTest::newRow("overflow") << range("bytes=0-9223372036854775808") << qint64(4096) << qint64(0);
     QTest::newRow("empty file") << range("bytes=0-0") << qint64(0) << qint64(0);
+    QTest::newRow("unit in capitals") << range("Bytes=0-9") << qint64(4096) << qint64(10);
+    // Only a range from the first byte says how much Drive holds.
+    QTest::newRow("a number alone") << range("1") << qint64(4096) << qint64(0);
+    QTest::newRow("no unit") << range("0-9") << qint64(4096) << qint64(0);
+    QTest::newRow("another unit") << range("items=0-9") << qint64(4096) << qint64(0);
+    QTest::newRow("not from the first byte") << range("bytes=5-9") << qint64(4096) << qint64(0);
+    QTest::newRow("start with a leading zero") << range("bytes=00-9") << qint64(4096) << qint64(0);
+    QTest::newRow("several ranges") << range("bytes=0-3,5-9") << qint64(4096) << qint64(0);
+    QTest::newRow("signed end") << range("bytes=0-+9") << qint64(4096) << qint64(0);
+    QTest::newRow("space inside") << range("bytes=0- 9") << qint64(4096) << qint64(0);
 }
 
 void DriveTransferTest::nextOffset()
