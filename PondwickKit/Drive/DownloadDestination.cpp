@@ -18,6 +18,7 @@ namespace {
 bool isDirectionMark(char32_t scalar)
 {
     switch (scalar) {
+    case 0x061C: // Arabic letter mark
     case 0x200E: // left-to-right mark
     case 0x200F: // right-to-left mark
     case 0x202A: // embeddings, pop, overrides

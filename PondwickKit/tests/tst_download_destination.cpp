@@ -106,9 +106,10 @@ void DownloadDestinationTest::fileName_data()
                                        << "Notes";
     QTest::newRow("right-to-left override") << QString::fromUtf8("invoice\u202Efdp.exe") << noType << "invoicefdp.exe";
     QString marks;
-    for (const char16_t mark : {0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069})
+    for (const char16_t mark :
+         {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069})
         marks += QChar(mark) + QStringLiteral("x");
-    QTest::newRow("all eleven direction marks") << marks << noType << "xxxxxxxxxxx";
+    QTest::newRow("all twelve direction marks") << marks << noType << "xxxxxxxxxxxx";
     QTest::newRow("tab and line breaks") << "Line\tone\r\ntwo\n" << noType << "Lineonetwo";
     QTest::newRow("C0 and C1 controls and DEL") << QString::fromUtf8("a\x01"
                                                                      "b\x1f"
