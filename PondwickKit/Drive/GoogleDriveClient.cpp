@@ -357,6 +357,9 @@ std::optional<QUrl> GoogleDriveClient::webURL(const QString &link)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
+    // "http:x" parses, but names no server a browser could open.
+    if (url.host().isEmpty())
+        return std::nullopt;
     return url;
 }
 

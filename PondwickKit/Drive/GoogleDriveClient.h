@@ -97,7 +97,7 @@ public:
     static std::optional<double> retryAfter(const HTTPResponse &response);
     // The reasons of Google's error envelope.
     static QSet<QString> reasons(const QByteArray &data);
-    // A browser link, kept only when it is an http or https URL.
+    // A browser link, kept only when it is an absolute http or https URL with a host.
     static std::optional<QUrl> webURL(const QString &link);
 
     // The size of a local file; DriveSearchError for a folder or a file that cannot be read.

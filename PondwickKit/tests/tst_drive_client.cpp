@@ -738,6 +738,13 @@ void DriveClientTest::webLinks_data()
     QTest::newRow("no scheme") << "drive.google.com/x" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("unparseable") << "https://exa mple.com/" << false;
+    // A link must name the server it leads to.
+    QTest::newRow("scheme and path only") << "http:x" << false;
+    QTest::newRow("scheme only") << "http:" << false;
+    QTest::newRow("empty authority") << "https://" << false;
+    QTest::newRow("empty host, with a path") << "http:///file/d/x" << false;
+    QTest::newRow("one slash") << "https:/drive.google.com/x" << false;
+    QTest::newRow("user but no host") << "https://user@/x" << false;
 }
 
 void DriveClientTest::webLinks()
