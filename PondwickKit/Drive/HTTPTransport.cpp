@@ -113,40 +113,6 @@ bool isHTTPStatusError(QNetworkReply::NetworkError error)
            (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
-TransportError transportError(QNetworkReply::NetworkError error, const QString &qtMessage)
-{
-    using Code = TransportError::Code;
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return TransportError(Code::cannotConnectToHost);
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-        return TransportError(Code::networkConnectionLost);
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return TransportError(Code::cannotFindHost);
-    // The only abort that reaches this point is that of the idle time-out: a stop of the
-    // caller's token ends the wait first, and the reply is aborted only afterwards.
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return TransportError(Code::timedOut);
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::InsecureRedirectError:
-        return TransportError(Code::secureConnectionFailed);
-    case QNetworkReply::NetworkSessionFailedError:
-        return TransportError(Code::notConnectedToInternet);
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-        return TransportError(Code::dataNotAllowed);
-    case QNetworkReply::ProtocolUnknownError:
-        return TransportError(Code::badURL);
-    default:
-        return TransportError(Code::unknown, qtMessage);
-    }
-}
-
 HTTPResponse responseOf(QNetworkReply *reply)
 {
     HTTPResponse response;
@@ -367,7 +333,7 @@ QCoro::Task<HTTPResponse> exchange(QNetworkAccessManager &manager, const HTTPReq
     const auto error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(status.isValid() && isHTTPStatusError(error)))
-        throw transportError(error, raw->errorString());
+        throw TransportError::fromNetworkError(error, raw->errorString());
     HTTPResponse response = responseOf(raw);
     checkComplete(response, sink.received(), request.method);
     co_return response;

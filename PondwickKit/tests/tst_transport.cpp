@@ -1,7 +1,9 @@
 #include "Async/Cancellation.h"
+#include "Drive/DriveSearchError.h"
 #include "Drive/HTTPTransport.h"
 #include "Drive/TransportError.h"
 #include "FakeGoogleServer.h"
+#include "NetworkNamespace.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -170,6 +172,8 @@ private slots:
     void temporaryFilesArePrivate();
     void failuresBelowHTTP_data();
     void failuresBelowHTTP();
+    void lostRoute_data();
+    void lostRoute();
     void cancellation_data();
     void cancellation();
     void downloadProgress_data();
@@ -355,6 +359,57 @@ void TransportTest::failuresBelowHTTP()
     const auto error = failureOf(perform(*m_transport, op, request, Recorded{}, {}));
     QCOMPARE(transportCode(error), std::optional(code));
     QCOMPARE(filesIn(downloads()), QStringList());
+}
+
+void TransportTest::lostRoute_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QList<QStringList>>("route"); // ip commands that take the route to 127.0.0.1 away
+
+    // Once loopback loses its addresses the namespace has no network left: "network unreachable".
+    const QList<QStringList> noNetwork{{"address", "flush", "dev", "lo"}};
+    // Local addresses are looked up only after a table whose one route, to 127.0.0.1, is
+    // unreachable: "host unreachable", as when no router leads to a server.
+    const QList<QStringList> noRouteToHost{{"rule", "add", "lookup", "local", "pref", "100"},
+                                           {"rule", "del", "pref", "0"},
+                                           {"route", "add", "unreachable", "127.0.0.1/32", "table", "100"},
+                                           {"rule", "add", "to", "127.0.0.1", "lookup", "100", "pref", "10"}};
+    QTest::newRow("network unreachable, send") << int(sendOp) << noNetwork;
+    QTest::newRow("network unreachable, download") << int(downloadOp) << noNetwork;
+    QTest::newRow("network unreachable, upload") << int(uploadOp) << noNetwork;
+    QTest::newRow("host unreachable, send") << int(sendOp) << noRouteToHost;
+    QTest::newRow("host unreachable, download") << int(downloadOp) << noRouteToHost;
+}
+
+void TransportTest::lostRoute()
+{
+    if (!NetworkNamespace::isInside()) {
+        if (const auto reason = NetworkNamespace::unavailable())
+            QSKIP(qPrintable(*reason));
+        const QString failure = NetworkNamespace::rerunCurrentRow();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        return;
+    }
+    QFETCH(int, operation);
+    QFETCH(QList<QStringList>, route);
+    const auto op = Operation(operation);
+    m_server->respond(methodOf(op), "/media", FakeResponse::text(200, "contents"));
+    for (const auto &command : route) {
+        const QString failure = NetworkNamespace::ip(command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    HTTPRequest request(m_server->url("/media"), methodOf(op));
+    request.body = op == uploadOp ? pattern(10) : QByteArray();
+
+    // No usable network: offline, a passing state, in the offline sentence.
+    const auto error = failureOf(perform(*m_transport, op, request, Recorded{}, {}));
+    QCOMPARE(transportCode(error), std::optional(TransportError::Code::notConnectedToInternet));
+    QCOMPARE(errorDescription(error), TransportError::standardMessage(TransportError::Code::notConnectedToInternet));
+    const auto driveError = DriveSearchError::from(error);
+    QCOMPARE(driveError, DriveSearchError::offline());
+    QVERIFY(driveError.isTemporary());
+    QCOMPARE(filesIn(downloads()), QStringList());
+    QCOMPARE(m_server->requests().size(), 0);
 }
 
 void TransportTest::cancellation_data()
