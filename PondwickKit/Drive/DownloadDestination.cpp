@@ -154,6 +154,9 @@ QString fileName(const QString &name, const std::optional<QString> &mimeType)
 
 QString move(const QString &file, const QString &folder, const QString &preferredName)
 {
+    // Held open so that the mode goes to this file, whatever its new path names by then.
+    const LocalFiles::Descriptor moved = LocalFiles::openForReading(file);
+    const mode_t mode = LocalFiles::newFileMode();
     const auto [base, ext] = split(preferredName);
     for (int n = 1;; ++n) {
         const QString candidate =
@@ -164,8 +167,10 @@ QString move(const QString &file, const QString &folder, const QString &preferre
         // Whether the name is free is learnt only from the attempt itself, which refuses to
         // replace: a check before it could be overtaken by another download or program.
         try {
-            if (!LocalFiles::renameNoReplace(file, *target)) {
-                LocalFiles::copyExclusive(file, *target);
+            if (LocalFiles::renameNoReplace(file, *target)) {
+                LocalFiles::setMode(moved, mode);
+            } else {
+                LocalFiles::copyExclusive(file, *target, mode);
                 LocalFiles::removeQuietly(file);
             }
             return *target;
@@ -178,8 +183,13 @@ QString move(const QString &file, const QString &folder, const QString &preferre
 
 QString place(const QString &file, const QString &destination)
 {
-    if (LocalFiles::renameReplacing(file, destination))
+    // The file the user chose keeps its mode; a new one gets that of any new file of the user's.
+    const mode_t mode = LocalFiles::fileMode(destination).value_or(LocalFiles::newFileMode());
+    const LocalFiles::Descriptor placed = LocalFiles::openForReading(file);
+    if (LocalFiles::renameReplacing(file, destination)) {
+        LocalFiles::setMode(placed, mode);
         return destination;
+    }
     // Another file system: copy next to the destination first, so that the chosen file is
     // replaced in one step and never left half written.
     const QString staging =
@@ -187,7 +197,7 @@ QString place(const QString &file, const QString &destination)
             .dir()
             .filePath(
                 QStringLiteral(".download-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-    LocalFiles::copyExclusive(file, staging);
+    LocalFiles::copyExclusive(file, staging, mode);
     try {
         if (!LocalFiles::renameReplacing(staging, destination))
             throw FileError::fromErrno(EXDEV, destination);

@@ -31,11 +31,13 @@ QString fileName(const QString &name, const std::optional<QString> &mimeType);
 // Moves file into folder as preferredName, or as "base 2.ext", "base 3.ext" … when that name is
 // taken, never replacing an item (not even one created at the same moment). Returns the new path.
 // After the 999th name: FileError::Code::fileExists; a name that is not one plain name inside the
-// folder: FileError::Code::invalidFileName. On failure the file stays where it was.
+// folder: FileError::Code::invalidFileName. On failure the file stays where it was. The new file
+// gets the mode of any new file of the user's (0666 without the umask's bits).
 QString move(const QString &file, const QString &folder, const QString &preferredName);
 
 // Puts file at destination, replacing what is there (the user chose that place). Returns the
-// destination. On failure the file stays where it was.
+// destination. On failure the file stays where it was. A replaced file's mode stays; a new file
+// gets the mode of any new file of the user's.
 QString place(const QString &file, const QString &destination);
 
 } // namespace Pondwick::DownloadDestination

@@ -165,7 +165,7 @@ bool renameReplacing(const QString &from, const QString &to)
     fail(errno, to);
 }
 
-void copyExclusive(const QString &from, const QString &to)
+void copyExclusive(const QString &from, const QString &to, mode_t mode)
 {
     Descriptor source(::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC));
     if (!source.isValid())
@@ -174,12 +174,55 @@ void copyExclusive(const QString &from, const QString &to)
     // The target is ours from here on (created exclusively), so a failed copy may remove it.
     const bool copied = copyAll(source.get(), target.get());
     const int copyError = errno;
+    if (copied)
+        setMode(target, mode);
     const int closed = ::close(target.release());
     const int closeError = errno;
     if (!copied || closed != 0) {
         ::unlink(encoded(to).constData());
         fail(copied ? closeError : copyError, to);
     }
+}
+
+Descriptor openForReading(const QString &path)
+{
+    Descriptor file(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file.isValid())
+        fail(errno, path);
+    return file;
+}
+
+void setMode(const Descriptor &file, mode_t mode)
+{
+    ::fchmod(file.get(), mode & 0777);
+}
+
+std::optional<mode_t> fileMode(const QString &path)
+{
+    struct stat info {};
+    if (::stat(encoded(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_mode & 0777;
+}
+
+mode_t newFileMode()
+{
+    // The kernel tells the umask without changing it; setting it to read it back would briefly
+    // change it for every thread, so that is left to kernels older than 4.7.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 void removeQuietly(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <sys/types.h>
 
 // Small POSIX file operations that never replace an existing item. They throw FileError and may
@@ -44,9 +45,22 @@ bool renameNoReplace(const QString &from, const QString &to);
 // Renames from to to, replacing an item there. Returns false across file systems.
 bool renameReplacing(const QString &from, const QString &to);
 
-// Copies the contents of from into a file created exclusively at to (mode 0600). On failure a
-// partly written copy is removed again.
-void copyExclusive(const QString &from, const QString &to);
+// Copies the contents of from into a file created exclusively at to, private (0600) while it is
+// written and given mode once complete. On failure a partly written copy is removed again.
+void copyExclusive(const QString &from, const QString &to, mode_t mode);
+
+// Opens an existing file for reading, never through a symbolic link.
+Descriptor openForReading(const QString &path);
+
+// Gives an open file these permission bits. Some file systems (FAT) keep no modes; the file is
+// no worse for that, so a refusal is no error.
+void setMode(const Descriptor &file, mode_t mode);
+
+// The permission bits of the regular file at path (through symbolic links), if there is one.
+std::optional<mode_t> fileMode(const QString &path);
+
+// The mode a new file of the user's gets: 0666 without the bits of the process's umask.
+mode_t newFileMode();
 
 // Removes a file; a missing one is no error.
 void removeQuietly(const QString &path);

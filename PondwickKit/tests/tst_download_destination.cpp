@@ -53,6 +53,24 @@ dev_t deviceOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(-1);
 }
 
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
 // The folder's entries, hidden ones included.
 QStringList entries(const QString &folder)
 {
@@ -78,6 +96,8 @@ private slots:
     void acrossFileSystems();
     void place_data();
     void place();
+    void modes_data();
+    void modes();
 };
 
 void DownloadDestinationTest::fileName_data()
@@ -363,6 +383,57 @@ void DownloadDestinationTest::place()
     QCOMPARE(readFile(destination), QByteArray("downloaded"));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(entries(folder.path()), QStringList{"Chosen name.pdf"});
+}
+
+void DownloadDestinationTest::modes_data()
+{
+    QTest::addColumn<bool>("place");
+    QTest::addColumn<bool>("acrossFileSystems");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("existingMode"); // of the file at the destination; -1: none
+    QTest::addColumn<int>("expected");
+    // A new file is made as any new file of the user's would be, not left private.
+    QTest::newRow("move, umask 022") << false << false << 022 << -1 << 0644;
+    QTest::newRow("move, umask 002") << false << false << 002 << -1 << 0664;
+    QTest::newRow("move, umask 077") << false << false << 077 << -1 << 0600;
+    QTest::newRow("move across file systems, umask 022") << false << true << 022 << -1 << 0644;
+    QTest::newRow("place onto a new file, umask 027") << true << false << 027 << -1 << 0640;
+    QTest::newRow("place onto a new file across file systems") << true << true << 002 << -1 << 0664;
+    // The file the user chose to replace keeps its mode, whatever the umask.
+    QTest::newRow("place onto a file of mode 0604") << true << false << 022 << 0604 << 0604;
+    QTest::newRow("place onto an executable file") << true << false << 077 << 0755 << 0755;
+    QTest::newRow("place onto a file across file systems") << true << true << 022 << 0640 << 0640;
+    QTest::newRow("place onto a set-user-ID file keeps no special bit") << true << false << 022 << 04755 << 0755;
+}
+
+void DownloadDestinationTest::modes()
+{
+    QFETCH(bool, place);
+    QFETCH(bool, acrossFileSystems);
+    QFETCH(int, umask);
+    QFETCH(int, existingMode);
+    QFETCH(int, expected);
+    const QString here = QDir::current().filePath(QStringLiteral("pondwick-test-XXXXXX"));
+    QTemporaryDir source(acrossFileSystems ? QStringLiteral("/dev/shm/pondwick-test-XXXXXX") : here);
+    QTemporaryDir folder(here);
+    QVERIFY(source.isValid() && folder.isValid());
+    if (acrossFileSystems && deviceOf(source.path()) == deviceOf(folder.path()))
+        QSKIP("needs /dev/shm on a file system other than the build folder's");
+    const QString destination = folder.filePath("Report.pdf");
+    if (existingMode >= 0) {
+        QVERIFY(writeFile(destination, "existing"));
+        QVERIFY(::chmod(QFile::encodeName(destination).constData(), mode_t(existingMode)) == 0);
+    }
+    const QString file = source.filePath("download.tmp");
+    QVERIFY(writeFile(file, "downloaded"));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0600) == 0); // as the transport makes it
+
+    const Umask mask{mode_t(umask)};
+    const QString result =
+        place ? Destination::place(file, destination) : Destination::move(file, folder.path(), "Report.pdf");
+    QCOMPARE(result, destination);
+    QCOMPARE(readFile(result), QByteArray("downloaded"));
+    QCOMPARE(QString::number(modeOf(result), 8), QString::number(expected, 8));
 }
 
 QTEST_GUILESS_MAIN(DownloadDestinationTest)
