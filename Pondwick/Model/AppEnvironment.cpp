@@ -1,6 +1,7 @@
 #include "Model/AppEnvironment.h"
 
 #include "Drive/GoogleDriveClient.h"
+#include "Drive/TemporaryDownloads.h"
 #include "OAuth/GoogleAuthManager.h"
 #include "OAuth/GoogleOAuthConfig.h"
 #include "Platform/KeychainCredentialStore.h"
@@ -43,6 +44,7 @@ QStringList AppEnvironment::defaultDownloadsFolders()
 
 AppEnvironment AppEnvironment::live()
 {
+    TemporaryDownloads::removeLeftovers(QtHTTPTransport::defaultDownloadFolder());
     return live(Sources{});
 }
 

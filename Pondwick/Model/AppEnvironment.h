@@ -50,7 +50,8 @@ struct AppEnvironment {
 
     // The program's environment: with a readable client configuration, one transport, one keyring
     // store, one sign-in manager and one Drive client serving all three roles; without one, no
-    // services and no Downloads folder, and the keyring is never touched.
+    // services and no Downloads folder, and the keyring is never touched. Earlier runs' leftover
+    // temporary downloads are removed first.
     static AppEnvironment live();
     static AppEnvironment live(const Sources &sources);
 

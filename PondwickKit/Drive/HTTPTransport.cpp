@@ -3,6 +3,7 @@
 #include "Async/SharedResult.h"
 #include "FileError.h"
 #include "LocalFiles.h"
+#include "TemporaryDownloads.h"
 #include "TransportError.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -156,10 +156,9 @@ class TemporaryFile : public BodySink {
 public:
     TemporaryFile(const QString &folder, DownloadProgressHandler progress) : m_progress(std::move(progress))
     {
-        LocalFiles::ensurePrivateFolder(folder);
-        path = QDir(folder).filePath(
-            QStringLiteral("download-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-        m_fd = LocalFiles::createExclusive(path, 0600);
+        auto file = TemporaryDownloads::create(folder);
+        path = std::move(file.path);
+        m_fd = std::move(file.descriptor);
     }
     ~TemporaryFile() override
     {

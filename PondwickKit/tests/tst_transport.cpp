@@ -1,6 +1,7 @@
 #include "Async/Cancellation.h"
 #include "Drive/DriveSearchError.h"
 #include "Drive/HTTPTransport.h"
+#include "Drive/TemporaryDownloads.h"
 #include "Drive/TransportError.h"
 #include "FakeGoogleServer.h"
 #include "NetworkNamespace.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QUuid>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace Pondwick;
@@ -127,6 +131,19 @@ int modeOf(const QString &path)
     return static_cast<int>(info.st_mode & 07777);
 }
 
+// Sets the item's modification time an hour back, as if it was left by an earlier run.
+bool makeOld(const QString &path)
+{
+    struct timespec times[2]{};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - 3600;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QString temporaryName()
+{
+    return QStringLiteral("download-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
 QByteArray pattern(qsizetype size)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -170,6 +187,9 @@ private slots:
     void httpStatusesAreAnswers();
     void temporaryFilesArePrivate_data();
     void temporaryFilesArePrivate();
+    void leftoversRemoved_data();
+    void leftoversRemoved();
+    void runningDownloadKept();
     void failuresBelowHTTP_data();
     void failuresBelowHTTP();
     void lostRoute_data();
@@ -298,6 +318,75 @@ void TransportTest::temporaryFilesArePrivate()
     QVERIFY2(name.match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
     QCOMPARE(modeOf(outcome.file), 0600);
     QCOMPARE(modeOf(downloads()), 0700);
+}
+
+void TransportTest::leftoversRemoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // "file", "folder" or "link" (to an old file elsewhere)
+    QTest::addColumn<bool>("old");     // last written before the program started
+    QTest::addColumn<bool>("removed");
+    const QString leftover = temporaryName();
+    QTest::newRow("left by an earlier run") << leftover << "file" << true << true;
+    // Another instance may have begun a download since this one started.
+    QTest::newRow("written since the start") << leftover << "file" << false << false;
+    QTest::newRow("another name") << "notes.txt"
+                                  << "file" << true << false;
+    QTest::newRow("an id that is no UUID") << "download-1234.tmp"
+                                           << "file" << true << false;
+    QTest::newRow("a folder") << leftover << "folder" << true << false;
+    QTest::newRow("a symbolic link") << leftover << "link" << true << false;
+}
+
+void TransportTest::leftoversRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, old);
+    QFETCH(bool, removed);
+    QVERIFY(QDir().mkpath(downloads()));
+    const QString path = QDir(downloads()).filePath(name);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    QFile other(elsewhere);
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("kept") == 4);
+    other.close();
+    QVERIFY(makeOld(elsewhere));
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7);
+    }
+    if (old)
+        QVERIFY(makeOld(path));
+
+    QCOMPARE(TemporaryDownloads::removeLeftovers(downloads()), removed ? 1 : 0);
+    QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+    QVERIFY(QFile::exists(elsewhere));
+    // A download after the removal works as before.
+    m_server->respond("GET", "/media", FakeResponse::text(200, "contents"));
+    const Outcome outcome =
+        Test::await(perform(*m_transport, downloadOp, HTTPRequest(m_server->url("/media")), Recorded{}, {}));
+    QCOMPARE(outcome.body, QByteArray("contents"));
+}
+
+void TransportTest::runningDownloadKept()
+{
+    // A download that has written nothing for a while (here: as long ago as an earlier run) still
+    // holds its file.
+    const QByteArray body = pattern(20000);
+    m_server->respond("GET", "/media", FakeResponse::text(200, body).inSlices(1000, 20ms));
+    auto running = perform(*m_transport, downloadOp, HTTPRequest(m_server->url("/media")), Recorded{}, {});
+    const QStringList files = filesIn(downloads());
+    QCOMPARE(files.size(), 1);
+    QVERIFY(makeOld(QDir(downloads()).filePath(files.constFirst())));
+
+    QCOMPARE(TemporaryDownloads::removeLeftovers(downloads()), 0);
+    const Outcome outcome = Test::await(running);
+    QCOMPARE(outcome.body, body);
+    QCOMPARE(QFileInfo(outcome.file).fileName(), files.constFirst());
 }
 
 void TransportTest::failuresBelowHTTP_data()
