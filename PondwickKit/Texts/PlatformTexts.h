@@ -36,4 +36,18 @@ inline QString loginItemRefused(const QString &description)
     return QStringLiteral("The desktop did not accept the change: ") + description;
 }
 
+// The view-size button's help tags and its spoken hint; `keys` in this desktop's own key text ("F11").
+inline QString largeViewHelp(const QString &keys)
+{
+    return QStringLiteral("Large view. Shortcut: ") + keys + QStringLiteral(".");
+}
+inline QString compactViewHelp(const QString &keys)
+{
+    return QStringLiteral("Compact view. Shortcut: ") + keys + QStringLiteral(".");
+}
+inline QString shortcutHint(const QString &keys)
+{
+    return QStringLiteral("Shortcut: ") + keys;
+}
+
 } // namespace Pondwick::PlatformTexts

@@ -36,6 +36,11 @@ void PlatformTextsTest::texts_data()
                                          << "Allow Pondwick in your desktop's startup applications settings.";
     QTest::newRow("login item refused") << PlatformTexts::loginItemRefused(QStringLiteral("No space left."))
                                         << "The desktop did not accept the change: No space left.";
+    QTest::newRow("large view help") << PlatformTexts::largeViewHelp(QStringLiteral("F11"))
+                                     << "Large view. Shortcut: F11.";
+    QTest::newRow("compact view help") << PlatformTexts::compactViewHelp(QStringLiteral("F11"))
+                                       << "Compact view. Shortcut: F11.";
+    QTest::newRow("shortcut hint") << PlatformTexts::shortcutHint(QStringLiteral("F11")) << "Shortcut: F11";
 }
 
 void PlatformTextsTest::texts()

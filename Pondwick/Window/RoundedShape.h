@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+
+namespace Pondwick::RoundedShape {
+
+// A rounded rectangle; a radius of half the shorter side or more gives a capsule.
+QPainterPath path(const QRectF &rect, qreal radius);
+// The same shape's outline as a path `inset` inside its edge, for strokes drawn inside the shape.
+QPainterPath insetPath(const QRectF &rect, qreal radius, qreal inset);
+// `image` (premultiplied ARGB) blurred in place, close to a Gaussian blur of standard deviation `sigma`
+// device pixels; pixels beyond the image count as transparent.
+void blur(QImage &image, qreal sigma);
+
+} // namespace Pondwick::RoundedShape

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace Pondwick {
+
+// One symbol of the views, looked up by its name in SymbolTable and drawn in one colour.
+class SymbolIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // The symbol's name, e.g. "magnifyingglass" or "doc.text.fill".
+    Q_PROPERTY(QString symbol READ symbol WRITE setSymbol NOTIFY symbolChanged)
+    // The colour of the whole symbol, opacity included.
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // Side of the square the symbol fills, in points; also the item's implicit width and height.
+    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
+    // False for a name the table does not list (nothing is drawn then).
+    Q_PROPERTY(bool known READ known NOTIFY symbolChanged)
+
+public:
+    explicit SymbolIcon(QQuickItem *parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    qreal size() const { return m_size; }
+    void setSize(qreal size);
+    bool known() const;
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void symbolChanged();
+    void colorChanged();
+    void sizeChanged();
+
+private:
+    QString m_symbol;
+    QColor m_color = Qt::white;
+    qreal m_size = 16;
+};
+
+} // namespace Pondwick

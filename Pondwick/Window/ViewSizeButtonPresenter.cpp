@@ -1,0 +1,40 @@
+#include "ViewSizeButtonPresenter.h"
+
+#include "Texts/PlatformTexts.h"
+
+namespace Pondwick {
+
+namespace {
+
+QString shortcutText()
+{
+    return ViewSizeButtonPresenter::shortcut().toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+void ViewSizeButtonPresenter::setIsLarge(bool large)
+{
+    if (m_isLarge == large)
+        return;
+    m_isLarge = large;
+    emit isLargeChanged();
+}
+
+QString ViewSizeButtonPresenter::symbol() const
+{
+    return m_isLarge ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                     : QStringLiteral("arrow.up.left.and.arrow.down.right");
+}
+
+QString ViewSizeButtonPresenter::help() const
+{
+    return m_isLarge ? PlatformTexts::compactViewHelp(shortcutText()) : PlatformTexts::largeViewHelp(shortcutText());
+}
+
+QString ViewSizeButtonPresenter::accessibleHint()
+{
+    return PlatformTexts::shortcutHint(shortcutText());
+}
+
+} // namespace Pondwick

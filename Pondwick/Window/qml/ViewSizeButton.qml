@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Pondwick
+
+// The round button in the search field that switches between the compact and the large view.
+Item {
+    id: button
+
+    // The view actually shown is the large one.
+    property bool isLarge
+    // The pointer is over the button.
+    readonly property alias isHovered: hover.hovered
+    // The help tag the button shows.
+    readonly property alias help: presenter.help
+
+    // A click; the owner flips the large-view setting.
+    signal clicked
+
+    implicitWidth: 28
+    implicitHeight: 28
+
+    Accessible.role: Accessible.Button
+    Accessible.name: presenter.accessibleName
+    Accessible.description: presenter.accessibleHint + ". " + presenter.accessibleValue
+    Accessible.onPressAction: button.clicked()
+
+    ViewSizeButtonPresenter {
+        id: presenter
+        isLarge: button.isLarge
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Qt.rgba(1, 1, 1, button.isHovered ? 0.26 : 0.16)
+    }
+    SymbolIcon {
+        anchors.centerIn: parent
+        symbol: presenter.symbol
+        size: 13
+        color: Qt.rgba(1, 1, 1, button.isHovered ? 0.95 : 0.75)
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        onTapped: button.clicked()
+    }
+
+    ToolTip.visible: hover.hovered
+    ToolTip.text: presenter.help
+    ToolTip.delay: 600
+}

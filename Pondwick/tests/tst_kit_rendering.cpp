@@ -1,0 +1,243 @@
+#include "Window/OuterShadowItem.h"
+#include "Window/ProgressRingItem.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Pondwick;
+
+// The kit's pieces drawn offscreen, checked on the pixels that matter: where the ring's arc is, that
+// the shadow stays outside its shape, and the views' own states.
+class KitRenderingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ringArc_data();
+    void ringArc();
+    void ringStopSquareBrightensUnderThePointer();
+    void shadowOnlyOutsideItsShape_data();
+    void shadowOnlyOutsideItsShape();
+    void truncatedTextHelp();
+    void resultsBackgroundOnlyInTheCompactView();
+    void ringInAWindow();
+    void fieldTintEasesToItsSearchingOpacities();
+
+private:
+    std::unique_ptr<QObject> create(const QByteArray &qml);
+    QQmlEngine m_engine;
+};
+
+namespace {
+
+// A 32-point ring drawn in a 48-point item whose margin leaves room for the stroke's outer half.
+QImage paintRing(qreal fraction, bool hovered)
+{
+    ProgressRingItem ring;
+    ring.setSize(QSizeF(48, 48));
+    ring.setMargin(8);
+    ring.setFraction(fraction);
+    ring.setHovered(hovered);
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ring.paint(&painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A point on the ring's circle (radius 16 around 24,24) at `turn` of a full turn clockwise from the top.
+QPoint onCircle(qreal turn)
+{
+    const qreal angle = turn * 2 * M_PI;
+    return QPoint(qRound(24 + 16 * std::sin(angle)), qRound(24 - 16 * std::cos(angle)));
+}
+
+constexpr int trackAlpha = 56; // white at 0.22
+
+} // namespace
+
+std::unique_ptr<QObject> KitRenderingTest::create(const QByteArray &qml)
+{
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object)
+        qWarning().noquote() << component.errorString();
+    return object;
+}
+
+void KitRenderingTest::ringArc_data()
+{
+    QTest::addColumn<qreal>("fraction");
+    QTest::addColumn<qreal>("turn");
+    QTest::addColumn<bool>("arc");
+    QTest::newRow("0: a quarter turn is track only") << 0.0 << 0.25 << false;
+    QTest::newRow("0: the short start at the top") << 0.0 << 0.005 << true;
+    QTest::newRow("0.01 draws the same start") << 0.01 << 0.005 << true;
+    QTest::newRow("0.5: a quarter turn is arc") << 0.5 << 0.25 << true;
+    QTest::newRow("0.5: three quarters is track") << 0.5 << 0.75 << false;
+    QTest::newRow("1: three quarters is arc") << 1.0 << 0.75 << true;
+}
+
+void KitRenderingTest::ringArc()
+{
+    QFETCH(qreal, fraction);
+    QFETCH(qreal, turn);
+    QFETCH(bool, arc);
+    const QImage image = paintRing(fraction, false);
+    const QColor pixel = image.pixelColor(onCircle(turn));
+    if (arc)
+        QVERIFY2(pixel.alpha() > 240, qPrintable(pixel.name(QColor::HexArgb)));
+    else
+        QVERIFY2(qAbs(pixel.alpha() - trackAlpha) <= 6, qPrintable(pixel.name(QColor::HexArgb)));
+    // Nothing is drawn between the ring and the stop square.
+    QCOMPARE(image.pixelColor(24, 24 - 9).alpha(), 0);
+}
+
+void KitRenderingTest::ringStopSquareBrightensUnderThePointer()
+{
+    const QImage resting = paintRing(0.5, false);
+    const QImage hovered = paintRing(0.5, true);
+    QCOMPARE(resting.pixelColor(24, 24).alpha(), 179); // white at 0.7
+    QCOMPARE(hovered.pixelColor(24, 24).alpha(), 255);
+    // The arc does not change.
+    QCOMPARE(resting.pixelColor(onCircle(0.25)), hovered.pixelColor(onCircle(0.25)));
+}
+
+void KitRenderingTest::shadowOnlyOutsideItsShape_data()
+{
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("panel") << 30.0 << 1.0;
+    QTest::newRow("panel, doubled pixels") << 30.0 << 2.0;
+    QTest::newRow("capsule") << 100.0 << 1.0;
+}
+
+void KitRenderingTest::shadowOnlyOutsideItsShape()
+{
+    QFETCH(qreal, radius);
+    QFETCH(qreal, scale);
+    // A 300 x 120 shape with a 64-point margin around it.
+    const QImage layer =
+        OuterShadowItem::render(QSizeF(428, 248), radius, 64, scale).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(layer.size(), QSize(428 * scale, 248 * scale));
+    auto alphaAt = [&](qreal x, qreal y) { return layer.pixelColor(int(x * scale), int(y * scale)).alpha(); };
+
+    // Inside the shape nothing at all, up to its edge.
+    for (const QPointF inside : {QPointF(214, 124), QPointF(70, 124), QPointF(214, 66), QPointF(214, 182),
+                                 QPointF(362, 124), QPointF(64 + radius, 66)}) {
+        QVERIFY2(alphaAt(inside.x(), inside.y()) == 0,
+                 qPrintable(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y())));
+    }
+    // Outside it the shadow is dark, more below the shape than above it, and fades out far from it.
+    const int below = alphaAt(214, 190);
+    const int above = alphaAt(214, 60);
+    QVERIFY2(below > 20, qPrintable(QString::number(below)));
+    QVERIFY2(above > 0, qPrintable(QString::number(above)));
+    QVERIFY2(below > above, qPrintable(QStringLiteral("%1 below, %2 above").arg(below).arg(above)));
+    QCOMPARE(alphaAt(2, 2), 0);
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = 0; x < layer.width(); ++x) {
+            const QColor pixel = layer.pixelColor(x, y);
+            QVERIFY(pixel.alpha() == 0 || (pixel.red() == 0 && pixel.green() == 0 && pixel.blue() == 0));
+        }
+    }
+}
+
+void KitRenderingTest::truncatedTextHelp()
+{
+    auto text = create("import QtQuick\nimport Pondwick\n"
+                       "TruncatedText { text: 'Quarterly plan for the northern region.xlsx'; font.pixelSize: 15 }");
+    QVERIFY(text);
+    auto *item = qobject_cast<QQuickItem *>(text.get());
+    const qreal full = item->implicitWidth();
+    QVERIFY(full > 0);
+    const QString name = QStringLiteral("Quarterly plan for the northern region.xlsx");
+
+    item->setWidth(full + 20); // fits
+    QCOMPARE(item->property("help").toString(), QString());
+    item->setWidth(full / 2); // narrowed: drawn with an ellipsis
+    QCOMPARE(item->property("help").toString(), name);
+    item->setWidth(full + 20); // widened back
+    QCOMPARE(item->property("help").toString(), QString());
+    item->setWidth(full - 0.5); // cut by half a point counts as fitting
+    QCOMPARE(item->property("help").toString(), QString());
+
+    item->setProperty("otherwise", QStringLiteral("Open this folder in the browser"));
+    QCOMPARE(item->property("help").toString(), QStringLiteral("Open this folder in the browser"));
+    item->setWidth(full / 2);
+    QCOMPARE(item->property("help").toString(), name);
+}
+
+void KitRenderingTest::resultsBackgroundOnlyInTheCompactView()
+{
+    auto background = create("import QtQuick\nimport Pondwick\nResultsBackground { width: 300; height: 200 }");
+    QVERIFY(background);
+    auto *item = qobject_cast<QQuickItem *>(background.get());
+    const auto pieces = item->childItems();
+    QCOMPARE(pieces.size(), 3); // shadow, glass, tint
+    auto shown = [&] {
+        int count = 0;
+        for (auto *piece : pieces)
+            count += piece->isVisible() ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(shown(), 3);
+    item->setProperty("isLarge", true);
+    QCOMPARE(shown(), 0);
+    item->setProperty("isLarge", false);
+    QCOMPARE(shown(), 3);
+}
+
+void KitRenderingTest::ringInAWindow()
+{
+    // The view's ring through the scene graph's software renderer: its arc grows to the half it is
+    // given, and the stroke's outer half is not cut off by the ring's own bounds.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow view;
+    view.setColor(Qt::black);
+    view.resize(48, 48);
+    auto ring = create("import QtQuick\nimport Pondwick\n"
+                       "ProgressRing { x: 8; y: 8; width: 32; height: 32; fraction: 0.5 }");
+    QVERIFY(ring);
+    qobject_cast<QQuickItem *>(ring.get())->setParentItem(view.contentItem());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    auto alphaAt = [&](QPoint point) { return qGray(view.grabWindow().pixel(point)); };
+    QTRY_VERIFY(alphaAt(onCircle(0.25)) > 240);
+    QVERIFY(qAbs(alphaAt(onCircle(0.75)) - trackAlpha) <= 6);
+    // The outermost row of the stroke, half its width beyond the ring's square.
+    QVERIFY(alphaAt(QPoint(24, 7)) > 100);
+}
+
+void KitRenderingTest::fieldTintEasesToItsSearchingOpacities()
+{
+    auto tint = create("import QtQuick\nimport Pondwick\nFieldTint { width: 300; height: 78 }");
+    QVERIFY(tint);
+    QCOMPARE(tint->property("glowOpacity").toReal(), 0.24);
+    QCOMPARE(tint->property("borderOpacity").toReal(), 0.4);
+
+    tint->setProperty("isSearching", true);
+    QTRY_COMPARE(tint->property("glowOpacity").toReal(), 0.42);
+    QTRY_COMPARE(tint->property("borderOpacity").toReal(), 0.75);
+    tint->setProperty("isSearching", false);
+    QTRY_COMPARE(tint->property("glowOpacity").toReal(), 0.24);
+    QTRY_COMPARE(tint->property("borderOpacity").toReal(), 0.4);
+
+    // A field created while a search runs shows the searching tint at once.
+    auto searching = create("import QtQuick\nimport Pondwick\nFieldTint { width: 300; height: 78; isSearching: true }");
+    QVERIFY(searching);
+    QCOMPARE(searching->property("glowOpacity").toReal(), 0.42);
+}
+
+QTEST_MAIN(KitRenderingTest)
+#include "tst_kit_rendering.moc"
