@@ -1,0 +1,12 @@
+#include "SymbolNames.h"
+
+#include "Window/SymbolTable.h"
+
+namespace Pondwick::Gallery {
+
+QStringList SymbolNames::names()
+{
+    return SymbolTable::names();
+}
+
+} // namespace Pondwick::Gallery
