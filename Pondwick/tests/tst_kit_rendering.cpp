@@ -29,6 +29,8 @@ private slots:
     void resultsBackgroundOnlyInTheCompactView();
     void ringInAWindow();
     void fieldTintEasesToItsSearchingOpacities();
+    void keyCapFollowsItsLabel();
+    void messageDetailWrapsAndGrows();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray &qml);
@@ -237,6 +239,40 @@ void KitRenderingTest::fieldTintEasesToItsSearchingOpacities()
     auto searching = create("import QtQuick\nimport Pondwick\nFieldTint { width: 300; height: 78; isSearching: true }");
     QVERIFY(searching);
     QCOMPARE(searching->property("glowOpacity").toReal(), 0.42);
+}
+
+void KitRenderingTest::keyCapFollowsItsLabel()
+{
+    auto cap = create("import QtQuick\nimport Pondwick\nKeyCap { label: '↩' }");
+    QVERIFY(cap);
+    auto *item = qobject_cast<QQuickItem *>(cap.get());
+    auto *text = item->childItems().value(0);
+    QVERIFY(text);
+    QCOMPARE(item->implicitHeight(), 24.0);
+    QCOMPARE(item->implicitWidth(), text->implicitWidth() + 16);
+    const qreal narrow = item->implicitWidth();
+    item->setProperty("label", QStringLiteral("Ctrl+Shift+Return"));
+    QCOMPARE(item->implicitHeight(), 24.0);
+    QVERIFY(item->implicitWidth() > narrow);
+}
+
+void KitRenderingTest::messageDetailWrapsAndGrows()
+{
+    auto message = create("import QtQuick\nimport Pondwick\n"
+                          "MessageView { width: 320; symbol: 'clock'; title: 'No recent files';"
+                          " detail: 'Files that you open show up here.' }");
+    QVERIFY(message);
+    auto *item = qobject_cast<QQuickItem *>(message.get());
+    const qreal oneLine = item->implicitHeight();
+    item->setProperty("detail", QStringLiteral("The computer is offline. Check the connection, then try again. "
+                                               "The search runs again by itself once the network is back."));
+    QVERIFY2(item->implicitHeight() > oneLine, "a long detail makes the view taller");
+    // Nothing is cut: every line of the detail lies within the view.
+    auto *detail = item->childItems().last();
+    QVERIFY(detail->property("lineCount").toInt() > 1);
+    QVERIFY(!detail->property("truncated").toBool());
+    QCOMPARE(detail->property("text").toString(), item->property("detail").toString());
+    QVERIFY(detail->y() + detail->height() + 24 <= item->implicitHeight() + 0.5);
 }
 
 QTEST_MAIN(KitRenderingTest)

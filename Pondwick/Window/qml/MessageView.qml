@@ -11,41 +11,40 @@ Item {
     property string title
     property string detail
 
-    implicitWidth: column.implicitWidth + 80
-    implicitHeight: column.implicitHeight + 48
+    implicitWidth: Math.max(titleText.implicitWidth, detailText.implicitWidth) + 80
+    implicitHeight: detailText.y + detailText.height + 24
 
-    Column {
-        id: column
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.leftMargin: 40
-        anchors.rightMargin: 40
-        anchors.topMargin: 24
-        spacing: 8
-
-        SymbolIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            symbol: message.symbol
-            size: 28
-            color: Qt.rgba(1, 1, 1, 0.6)
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: message.title
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            color: "white"
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: message.detail
-            font.pixelSize: 13
-            color: Qt.rgba(1, 1, 1, 0.6)
-        }
+    SymbolIcon {
+        id: icon
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 24
+        symbol: message.symbol
+        size: 28
+        color: Qt.rgba(1, 1, 1, 0.6)
+    }
+    Text {
+        id: titleText
+        x: 40
+        width: message.width - 80
+        anchors.top: icon.bottom
+        anchors.topMargin: 8
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: message.title
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: "white"
+    }
+    Text {
+        id: detailText
+        x: 40
+        width: message.width - 80
+        anchors.top: titleText.bottom
+        anchors.topMargin: 8
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: message.detail
+        font.pixelSize: 13
+        color: Qt.rgba(1, 1, 1, 0.6)
     }
 }
