@@ -1,5 +1,6 @@
 #include "SymbolIcon.h"
 
+#include "BrandGradient.h"
 #include "SymbolTable.h"
 
 #include <QPainter>
@@ -41,6 +42,15 @@ void SymbolIcon::setSize(qreal size)
     update();
 }
 
+void SymbolIcon::setBrandFill(bool brandFill)
+{
+    if (m_brandFill == brandFill)
+        return;
+    m_brandFill = brandFill;
+    emit brandFillChanged();
+    update();
+}
+
 bool SymbolIcon::known() const
 {
     return SymbolTable::lookup(m_symbol).isValid();
@@ -59,15 +69,18 @@ void SymbolIcon::paint(QPainter *painter)
         font.setPixelSize(qMax(1, qRound(side * 0.78)));
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(m_color);
+        painter->setPen(Qt::black);
         painter->drawText(square, Qt::AlignCenter, symbol.text);
-        return;
+    } else {
+        QSvgRenderer renderer(symbol.iconPath);
+        renderer.render(painter, square);
     }
     // The item's own texture holds only this symbol, so tinting what was drawn recolours it alone.
-    QSvgRenderer renderer(symbol.iconPath);
-    renderer.render(painter, square);
     painter->setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter->fillRect(square, m_color);
+    if (m_brandFill)
+        painter->fillRect(square, BrandGradient::horizontal(square.left(), square.right()));
+    else
+        painter->fillRect(square, m_color);
 }
 
 } // namespace Pondwick

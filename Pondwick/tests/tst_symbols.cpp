@@ -30,6 +30,7 @@ private slots:
     void iconDrawsOnlyInItsColour_data();
     void iconDrawsOnlyInItsColour();
     void unknownNameDrawsNothing();
+    void brandFillRunsFromBlueToGreen();
 };
 
 namespace {
@@ -207,6 +208,31 @@ void SymbolsTest::unknownNameDrawsNothing()
     QImage empty(image.size(), image.format());
     empty.fill(Qt::transparent);
     QCOMPARE(image, empty);
+}
+
+void SymbolsTest::brandFillRunsFromBlueToGreen()
+{
+    SymbolIcon icon;
+    icon.setSymbol(QStringLiteral("magnifyingglass"));
+    icon.setColor(Qt::white);
+    icon.setBrandFill(true);
+    const QImage image = paint(icon, 48).convertToFormat(QImage::Format_ARGB32);
+    // The leftmost and the rightmost opaque pixels of the symbol.
+    QColor left;
+    QColor right;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 250)
+                continue;
+            if (!left.isValid())
+                left = pixel;
+            right = pixel;
+        }
+    }
+    QVERIFY(left.isValid());
+    QVERIFY2(left.blue() > left.red() && left.blue() > left.green(), qPrintable(left.name()));
+    QVERIFY2(right.green() > right.red() && right.green() > right.blue(), qPrintable(right.name()));
 }
 
 QTEST_MAIN(SymbolsTest)

@@ -21,7 +21,10 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: presenter.accessibleName
-    Accessible.description: presenter.accessibleHint + ". " + presenter.accessibleValue
+    // Read out as "On" in the large view and "Off" in the compact one.
+    Accessible.checkable: true
+    Accessible.checked: button.isLarge
+    Accessible.description: presenter.accessibleHint
     Accessible.onPressAction: button.clicked()
 
     ViewSizeButtonPresenter {

@@ -40,8 +40,8 @@ Item {
         anchors.verticalCenter: field.verticalCenter
         x: field.x + 28
         symbol: "magnifyingglass"
-        size: 24
-        color: Qt.rgba(1, 1, 1, 0.8)
+        size: 26
+        brandFill: true
     }
     Text {
         anchors.verticalCenter: field.verticalCenter
