@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace Pondwick {
+
+// Small questions to the X server about windows and the pointer, on the application's own X
+// connection. Each answers "cannot tell" (none or false) without X.
+namespace X11WindowSupport {
+
+// Whether the primary mouse button is down now; none when the server cannot be asked.
+std::optional<bool> primaryButtonHeld();
+// The window that owns the drag-and-drop selection: it changes when a drag from another client
+// begins. 0 when none or without X.
+quint32 dragSelectionOwner();
+// A compositing manager runs (someone owns _NET_WM_CM_S0).
+bool hasCompositor();
+// Lets pointer input reach the window only inside `rects` (window pixels); elsewhere clicks go
+// to the windows below. False without X or the SHAPE extension.
+bool setInputRegion(quint32 window, const QList<QRect> &rects);
+
+} // namespace X11WindowSupport
+} // namespace Pondwick

@@ -1,0 +1,142 @@
+#include "Shell/AppDelegate.h"
+
+#include "Window/BackdropWindow.h"
+#include "Window/QtPanelDesktop.h"
+#include "Window/SearchPanel.h"
+
+#include <QPointer>
+
+namespace Pondwick {
+
+AppDelegate::AppDelegate(AppEnvironment environment, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The window and its content first: they refer to the model, which refers to the settings.
+    m_panelController.reset();
+    m_model.reset();
+    m_settings.reset();
+}
+
+AppSettings &AppDelegate::settings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<AppSettings>(m_environment.settingsStore);
+    return *m_settings;
+}
+
+AppModel &AppDelegate::model()
+{
+    if (!m_model)
+        m_model = std::make_unique<AppModel>(m_environment, &settings());
+    return *m_model;
+}
+
+bool AppDelegate::finishLaunching()
+{
+    // (The menus join here, before the model is made.)
+    AppModel &model = this->model();
+
+    auto window = std::make_unique<SearchPanel>();
+    SearchPanel *panel = window.get();
+    SearchPanelController::Platform platform;
+    platform.window = std::move(window);
+    platform.desktop = std::make_shared<QtPanelDesktop>();
+    platform.store = m_environment.settingsStore;
+    platform.makeBackdrop = [panel] { return std::make_unique<BackdropWindow>(panel); };
+    m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
+
+    m_engine = std::make_unique<QQmlEngine>();
+    const bool hosted =
+        panel->hostRootItem(*m_engine, {
+                                           {QStringLiteral("model"), QVariant::fromValue(&model)},
+                                           {QStringLiteral("settings"), QVariant::fromValue(&settings())},
+                                           {QStringLiteral("layout"), QVariant::fromValue(m_panelController->layout())},
+                                           {QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())},
+                                       });
+    if (!hosted)
+        return false;
+
+    installCallbacks();
+    settings().applyShortcut();
+    // (The tray icon and the drop on it join here.)
+    m_panelController->show();
+    if (!m_filesBeforeLaunch.isEmpty()) {
+        m_panelController->show();
+        model.uploadFiles(std::exchange(m_filesBeforeLaunch, {}), UploadQueue::Destination::myDrive());
+    }
+    return true;
+}
+
+void AppDelegate::installCallbacks()
+{
+    const QPointer<SearchPanelController> controller = m_panelController.get();
+    AppModel &model = this->model();
+    model.onNeedsWindow = [controller] {
+        if (controller)
+            controller->show();
+    };
+    model.chooseSaveLocation = [controller](QString suggestedName, std::stop_token token) {
+        return askWhereToSave(controller, std::move(suggestedName), std::move(token));
+    };
+    model.chooseFiles = [controller](std::stop_token token) { return chooseFiles(controller, std::move(token)); };
+    settings().onShortcut = [controller] {
+        if (controller)
+            controller->handleShortcut();
+    };
+    // (The icon settings' callback joins with the tray icon.)
+    settings().onLargeViewChange = [controller] {
+        if (controller)
+            controller->applyLargeViewSetting();
+    };
+}
+
+QCoro::Task<std::optional<QString>> AppDelegate::askWhereToSave(QPointer<SearchPanelController> controller,
+                                                                QString suggestedName, std::stop_token token)
+{
+    if (!controller)
+        co_return std::nullopt;
+    co_return co_await controller->askWhereToSave(std::move(suggestedName), std::move(token));
+}
+
+QCoro::Task<QStringList> AppDelegate::chooseFiles(QPointer<SearchPanelController> controller, std::stop_token token)
+{
+    if (!controller)
+        co_return QStringList();
+    co_return co_await controller->chooseFilesToUpload(std::move(token));
+}
+
+void AppDelegate::open(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    if (!m_panelController) {
+        m_filesBeforeLaunch.append(files);
+        return;
+    }
+    m_panelController->show();
+    model().uploadFiles(files, UploadQueue::Destination::myDrive());
+}
+
+void AppDelegate::reopen()
+{
+    if (m_panelController)
+        m_panelController->toggle();
+}
+
+void AppDelegate::handle(const LaunchRequest &request)
+{
+    switch (request.kind) {
+    case LaunchRequest::Kind::open:
+        open(request.files);
+        break;
+    case LaunchRequest::Kind::reopen:
+        reopen();
+        break;
+    }
+}
+
+} // namespace Pondwick
