@@ -22,7 +22,8 @@ std::optional<QString> pathOf(const QString &argument, const QString &workingFol
         return std::nullopt;
     if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(argument);
-        if (!url.isValid() || !url.isLocalFile())
+        // A file on another computer is no local file.
+        if (!url.isValid() || !url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost")))
             return std::nullopt;
         return QDir::cleanPath(url.toLocalFile());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -36,3 +37,5 @@ struct LaunchRequest {
 };
 
 } // namespace Pondwick
+
+Q_DECLARE_METATYPE(Pondwick::LaunchRequest)

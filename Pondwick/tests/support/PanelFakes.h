@@ -152,6 +152,8 @@ public:
 
     bool compositor = true;
     bool onScreen = false;
+    // What the window reports of itself, when it is not the truth.
+    std::optional<bool> reportedOnScreen;
     double alpha = 1;
     QRectF covered;
     int covers = 0;
@@ -162,7 +164,7 @@ public:
     QList<std::function<void()>> completions;
 
     bool canShow() const override { return compositor; }
-    bool isOnScreen() const override { return onScreen; }
+    bool isOnScreen() const override { return reportedOnScreen.value_or(onScreen); }
     double opacity() const override { return alpha; }
     void setOpacity(double opacity) override { alpha = opacity; }
     void coverBelowPanel(const QRectF &screenFrame) override
@@ -171,7 +173,11 @@ public:
         onScreen = true;
         ++covers;
     }
-    void orderOut() override { onScreen = false; }
+    void orderOut() override
+    {
+        onScreen = false;
+        reportedOnScreen.reset();
+    }
     void fade(double opacity, std::chrono::milliseconds duration, std::function<void()> finished) override
     {
         running = Fade{opacity, duration, finished};
