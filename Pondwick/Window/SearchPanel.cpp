@@ -109,7 +109,8 @@ void SearchPanel::startMove()
         return;
     // No window manager that moves windows: follow the pointer until the button is released.
     m_isMovingByHand = true;
-    m_grabOffset = QCursor::pos() - position();
+    // From where the button went down: the pointer may have moved on since.
+    m_grabOffset = m_pressedAt - position();
 }
 
 void SearchPanel::selectAllInFocusedField()
@@ -120,6 +121,8 @@ void SearchPanel::selectAllInFocusedField()
 
 bool SearchPanel::event(QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress)
+        m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition();
     if (m_isMovingByHand) {
         if (event->type() == QEvent::MouseMove) {
             auto *move = static_cast<QMouseEvent *>(event);
@@ -147,7 +150,10 @@ void SearchPanel::keyPressEvent(QKeyEvent *event)
 void SearchPanel::mousePressEvent(QMouseEvent *event)
 {
     QQuickWindow::mousePressEvent(event);
-    if (event->isAccepted() || event->button() != Qt::LeftButton || !contentRect().contains(event->position()))
+    // An item or a handler that takes the press grabs its point; an empty area leaves it ungrabbed.
+    const QEventPoint &point = event->point(0);
+    if (event->exclusiveGrabber(point) || !event->passiveGrabbers(point).isEmpty() ||
+        event->button() != Qt::LeftButton || !contentRect().contains(event->position()))
         return;
     event->accept();
     startMove();

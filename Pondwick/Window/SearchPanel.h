@@ -54,6 +54,7 @@ private:
     // Moving by hand where the window manager offers no move (or there is none).
     bool m_isMovingByHand = false;
     QPointF m_grabOffset;
+    QPointF m_pressedAt; // the last press, in desktop coordinates
 };
 
 } // namespace Pondwick

@@ -5,14 +5,8 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-// The XKB header names a field `explicit`.
-#define explicit xkb_explicit
-#include <xcb/xkb.h>
-#undef explicit
+#include "support/X11TestClient.h"
 
-#include <cstdlib>
 #include <memory>
 
 using namespace Pondwick;
@@ -21,98 +15,10 @@ using M = GlobalShortcut::Modifiers;
 
 namespace {
 
-template<typename T> std::unique_ptr<T, decltype(&std::free)> adopt(T *reply)
-{
-    return {reply, &std::free};
-}
-
 const quint16 ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 const GlobalShortcut ctrlAltH{4, M::control | M::option};
 
-// Another X client: it types through XTest and can hold key grabs of its own.
-class OtherClient {
-public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_keymap = XkbKeymap::fromX11(m_connection);
-        adopt(xcb_xkb_use_extension_reply(m_connection, xcb_xkb_use_extension(m_connection, 1, 0), nullptr));
-    }
-    ~OtherClient()
-    {
-        xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
-        xcb_disconnect(m_connection);
-    }
-
-    bool isReady() const { return m_keymap && !xcb_connection_has_error(m_connection); }
-
-    xcb_keycode_t key(const char *xkbName) const
-    {
-        return xcb_keycode_t(m_keymap->x11KeycodeNamed(xkbName).value_or(0));
-    }
-
-    void press(const QList<const char *> &keys)
-    {
-        for (const char *name : keys)
-            fake(XCB_KEY_PRESS, key(name));
-        sync();
-    }
-    void release(const QList<const char *> &keys)
-    {
-        for (auto it = keys.crbegin(); it != keys.crend(); ++it)
-            fake(XCB_KEY_RELEASE, key(*it));
-        sync();
-    }
-    void tap(const QList<const char *> &keys)
-    {
-        press(keys);
-        release(keys);
-    }
-
-    // False when the server refused the grab.
-    bool grab(const char *keyName, quint16 modifiers)
-    {
-        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, key(keyName), XCB_GRAB_MODE_ASYNC,
-                                                 XCB_GRAB_MODE_ASYNC);
-        return !adopt(xcb_request_check(m_connection, cookie));
-    }
-    void ungrabAll()
-    {
-        xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
-        sync();
-    }
-
-    // Key presses that reached this client's grabs.
-    int keyPressesReceived()
-    {
-        while (auto event = adopt(xcb_poll_for_event(m_connection))) {
-            if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
-                ++m_keyPresses;
-        }
-        return m_keyPresses;
-    }
-
-    quint8 lockedModifiers()
-    {
-        auto state = adopt(
-            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
-        return state ? state->lockedMods : 0;
-    }
-
-private:
-    void fake(quint8 type, xcb_keycode_t keycode)
-    {
-        xcb_test_fake_input(m_connection, type, keycode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    }
-    void sync() { adopt(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = 0;
-    std::optional<XkbKeymap> m_keymap;
-    int m_keyPresses = 0;
-};
+using OtherClient = Test::X11TestClient;
 
 } // namespace
 
@@ -258,9 +164,7 @@ void X11ShortcutTest::registeringAgainReleasesTheOldGrab()
 int main(int argc, char *argv[])
 {
     // Real key events need a real X server: the private one of ./dev test, never the user's desktop.
-    const bool privateDisplay =
-        !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsSet("PONDWICK_PRIVATE_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", privateDisplay ? "xcb" : "offscreen");
+    qputenv("QT_QPA_PLATFORM", Test::onPrivateDisplay() ? "xcb" : "offscreen");
     QGuiApplication app(argc, argv);
     X11ShortcutTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,0 +1,178 @@
+#include "support/X11TestClient.h"
+
+#include "Platform/X11Connection.h"
+#include "Settings/InMemorySettingsStore.h"
+#include "Shell/AppDelegate.h"
+#include "Window/PanelPlacement.h"
+#include "Window/SearchPanel.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Pondwick;
+using namespace Pondwick::Test;
+
+// The program's delegate on a real X server: the window as the global shortcut, the focus and the
+// pointer reach it.
+class SearchPanelX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void shortcutShowsTheWindowWithFocus();
+    void activatingAnotherWindowHidesIt();
+    void marginClicksReachTheWindowBelow();
+    void dragIsSavedOwnPlacementIsNot();
+
+private:
+    SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
+    bool isShown() const { return panel()->isVisible(); }
+    // Lets the X server's answers to the window's own requests arrive.
+    void settle()
+    {
+        other->sync();
+        QTest::qWait(200);
+    }
+    void tapShortcut() { other->tap({"LCTL", "LALT", "AC05"}); }
+
+    std::shared_ptr<InMemorySettingsStore> store;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<X11TestClient> other;
+};
+
+void SearchPanelX11Test::initTestCase()
+{
+    if (!applicationX11Connection())
+        QSKIP("needs the private X display that ./dev test starts");
+}
+
+void SearchPanelX11Test::init()
+{
+    other = std::make_unique<X11TestClient>();
+    QVERIFY(other->isReady());
+    other->movePointer(QPoint(300, 300));
+    store = std::make_shared<InMemorySettingsStore>();
+    AppEnvironment environment; // no client configuration: no services
+    environment.settingsStore = store;
+    delegate = std::make_unique<AppDelegate>(environment);
+    delegate->settings();
+    QVERIFY(delegate->finishLaunching());
+    // Launching shows the window.
+    QTRY_VERIFY(isShown());
+    QTRY_VERIFY(panel()->isActive());
+    settle();
+}
+
+void SearchPanelX11Test::cleanup()
+{
+    delegate.reset();
+    if (other)
+        other->release({"LCTL", "LALT", "AC05"});
+    other.reset();
+}
+
+void SearchPanelX11Test::shortcutShowsTheWindowWithFocus()
+{
+    tapShortcut();
+    QTRY_VERIFY(!isShown());
+
+    other->movePointer(QPoint(1500, 900));
+    tapShortcut();
+    QTRY_VERIFY(isShown());
+    QTRY_VERIFY(panel()->isActive());
+    QTRY_COMPARE(other->focusedWindow(), xcb_window_t(panel()->winId()));
+    // On the pointer's screen, its content 18 % of the visible height below the top.
+    const QRect screen = panel()->QWindow::screen()->availableGeometry();
+    QVERIFY(screen.contains(QPoint(1500, 900)));
+    QCOMPARE(panel()->geometry().topLeft(), PanelPlacement::compactFrame(QRectF(screen), 808, 1).topLeft().toPoint());
+    // The placeholder content reported its height: a 78-point card with its margins.
+    QTRY_COMPARE(panel()->height(), 78 + 128);
+
+    tapShortcut();
+    QTRY_VERIFY(!isShown());
+}
+
+void SearchPanelX11Test::activatingAnotherWindowHidesIt()
+{
+    const xcb_window_t window = other->openWindow(QRect(0, 0, 200, 200));
+    other->focus(window);
+    QTRY_VERIFY(!isShown());
+    QVERIFY(delegate->panelController()->lastFocusLoss());
+
+    // A launcher's toggle right after the focus loss is the click that caused it; the next one shows.
+    delegate->reopen();
+    QVERIFY(!isShown());
+    delegate->reopen();
+    QTRY_VERIFY(isShown());
+}
+
+void SearchPanelX11Test::marginClicksReachTheWindowBelow()
+{
+    const QRect frame = panel()->geometry();
+    tapShortcut();
+    QTRY_VERIFY(!isShown());
+    // Another client's window under all of it.
+    other->openWindow(frame.adjusted(-50, -50, 50, 50));
+    tapShortcut();
+    QTRY_VERIFY(isShown());
+    QCOMPARE(panel()->geometry(), frame);
+    settle();
+
+    other->click(frame.topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(other->buttonPressesReceived(), 1);
+    other->click(QPoint(frame.center().x(), frame.bottom() - 10));
+    QTRY_COMPARE(other->buttonPressesReceived(), 2);
+
+    // The content takes its own clicks.
+    other->click(QPoint(frame.center().x(), frame.top() + 64 + 39));
+    settle();
+    QCOMPARE(other->buttonPressesReceived(), 2);
+    QVERIFY(isShown());
+}
+
+void SearchPanelX11Test::dragIsSavedOwnPlacementIsNot()
+{
+    // Launching placed the window and resized it to its content, and the large view placed it
+    // twice more while shown: none of these is the user's.
+    delegate->settings().setUsesLargeView(true);
+    settle();
+    delegate->settings().setUsesLargeView(false);
+    settle();
+    QVERIFY(!store->value(QStringLiteral("panelTopLeft")).isValid());
+
+    const QPoint start = panel()->geometry().topLeft();
+    const QPoint grip(panel()->geometry().center().x(), start.y() + 64 + 39);
+    other->movePointer(grip);
+    other->pressButton();
+    for (int step = 1; step <= 4; ++step)
+        other->movePointer(grip + QPoint(30 * step, 20 * step));
+    other->releaseButton();
+
+    const QPoint moved = start + QPoint(120, 80);
+    QTRY_COMPARE(panel()->position(), moved);
+    QTRY_COMPARE(store->value(QStringLiteral("panelTopLeft")), QVariant(PanelPlacement::pointText(QPointF(moved))));
+
+    // Shown again, it comes back there.
+    tapShortcut();
+    QTRY_VERIFY(!isShown());
+    tapShortcut();
+    QTRY_VERIFY(isShown());
+    QCOMPARE(panel()->position(), moved);
+}
+
+int main(int argc, char *argv[])
+{
+    // Real input needs a real X server: the private one of ./dev test, never the user's desktop.
+    qputenv("QT_QPA_PLATFORM", onPrivateDisplay() ? "xcb" : "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    SearchPanelX11Test test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_search_panel_x11.moc"
