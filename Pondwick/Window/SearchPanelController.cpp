@@ -101,13 +101,19 @@ void SearchPanelController::hide()
 
 void SearchPanelController::finishHide()
 {
+    orderOut();
+    m_model->panelDidHide();
+    // Focus goes back to the window the desktop chooses; there is no application to hide.
+}
+
+void SearchPanelController::orderOut()
+{
     m_isClosing = false;
+    stopWaitingForMouseUp();
     m_isHidingOnPurpose = true;
     m_window->orderOut();
     m_isHidingOnPurpose = false;
     removeBackdrop();
-    m_model->panelDidHide();
-    // Focus goes back to the window the desktop chooses; there is no application to hide.
 }
 
 void SearchPanelController::toggle()
@@ -211,14 +217,9 @@ void SearchPanelController::stopWaitingForMouseUp()
 
 void SearchPanelController::hideAfterFocusLoss()
 {
-    stopWaitingForMouseUp();
     m_lastFocusLoss = m_desktop->monotonicNow();
     ++m_hideGeneration;
-    m_isClosing = false;
-    m_isHidingOnPurpose = true;
-    m_window->orderOut();
-    m_isHidingOnPurpose = false;
-    removeBackdrop();
+    orderOut();
     m_model->panelDidHide();
 }
 
@@ -227,12 +228,7 @@ bool SearchPanelController::stepAside()
     if (!isOnScreen())
         return false;
     ++m_hideGeneration;
-    m_isClosing = false;
-    stopWaitingForMouseUp();
-    m_isHidingOnPurpose = true;
-    m_window->orderOut();
-    m_isHidingOnPurpose = false;
-    removeBackdrop();
+    orderOut();
     return true;
 }
 

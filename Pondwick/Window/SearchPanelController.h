@@ -103,6 +103,8 @@ private:
     bool isOnScreen() const { return m_window->isOnScreen(); }
     bool animates() const;
     void finishHide();
+    // Takes the window and the backdrop away at once; the focus-out that follows is ours.
+    void orderOut();
     void hideAfterFocusLoss();
     // Takes the window away without animation and without telling the model; true when it was shown.
     bool stepAside();

@@ -1,5 +1,4 @@
-#include "support/ModelHarness.h"
-#include "support/PanelFakes.h"
+#include "support/PanelHarness.h"
 
 #include "Window/LargeViewBackdrop.h"
 #include "Window/SearchPanelController.h"
@@ -171,45 +170,9 @@ void LargeViewBackdropTest::clickReachesTheOwner()
 
 namespace {
 
-struct Panel {
-    ModelHarness harness{[] {
-        ModelHarness::Options options;
-        options.signInManager = false;
-        return options;
-    }()};
-    FakePanelWindow *window = nullptr;
-    std::shared_ptr<FakePanelDesktop> desktop = std::make_shared<FakePanelDesktop>();
-    FakeBackdropSurface *surface = nullptr;
-    GatedCalls<QStringList, std::monostate> openDialogs;
-    std::unique_ptr<SearchPanelController> controller;
-
-    Panel()
-    {
-        desktop->screenList = {screen};
-        desktop->primary = screen;
-        desktop->pointerAt = QPointF(900, 500);
-        auto fake = std::make_unique<FakePanelWindow>();
-        window = fake.get();
-        window->area = screen;
-        SearchPanelController::Platform platform;
-        platform.window = std::move(fake);
-        platform.desktop = desktop;
-        platform.store = harness.store;
-        platform.makeBackdrop = [this] {
-            auto made = std::make_unique<FakeBackdropSurface>();
-            surface = made.get();
-            return made;
-        };
-        platform.dialogs.open = [this](std::stop_token token) { return openDialogs.wait({}, std::move(token)); };
-        controller = std::make_unique<SearchPanelController>(harness.model.get(), std::move(platform));
-        harness.settings->setUsesLargeView(true);
-    }
-    ~Panel()
-    {
-        openDialogs.abandon();
-        spin(10ms);
-        controller.reset();
-    }
+// The controller in the large view.
+struct Panel : PanelHarness {
+    Panel() : PanelHarness({screen}, QPointF(900, 500)) { harness.settings->setUsesLargeView(true); }
 };
 
 } // namespace
@@ -295,7 +258,7 @@ void LargeViewBackdropTest::clickHidesThePanel()
     panel.desktop->turn();
     panel.surface->finishFade();
     panel.surface->onClick();
-    QVERIFY(!panel.harness.model->panelPresented());
+    QVERIFY(!panel.model().panelPresented());
     panel.desktop->advance(1s);
     QVERIFY(!panel.window->onScreen);
     QVERIFY(!panel.surface->onScreen);

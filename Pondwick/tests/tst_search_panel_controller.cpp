@@ -1,5 +1,4 @@
-#include "support/ModelHarness.h"
-#include "support/PanelFakes.h"
+#include "support/PanelHarness.h"
 
 #include "Window/QtPanelDesktop.h"
 #include "Window/SearchPanelController.h"
@@ -20,71 +19,9 @@ const ScreenArea laptop{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)};
 // A second screen to its right.
 const ScreenArea external{QRectF(1440, 0, 1920, 1080), QRectF(1440, 30, 1920, 1050)};
 
-ModelHarness::Options withoutServices()
-{
-    ModelHarness::Options options;
-    options.signInManager = false;
-    return options;
-}
-
-// The controller with a fake window, desktop, backdrop and dialogs over a model without services.
-struct Panel {
-    ModelHarness harness{withoutServices()};
-    FakePanelWindow *window = nullptr;
-    std::shared_ptr<FakePanelDesktop> desktop = std::make_shared<FakePanelDesktop>();
-    FakeBackdropSurface *surface = nullptr;
-    GatedCalls<std::optional<QString>, QString> saveDialogs;
-    GatedCalls<QStringList, std::monostate> openDialogs;
-    std::unique_ptr<SearchPanelController> controller;
-
-    explicit Panel(QList<ScreenArea> screens = {laptop})
-    {
-        desktop->screenList = screens;
-        if (!screens.isEmpty())
-            desktop->primary = screens.first();
-        desktop->pointerAt = QPointF(700, 400);
-        auto fakeWindow = std::make_unique<FakePanelWindow>();
-        window = fakeWindow.get();
-        window->area = screens.isEmpty() ? std::nullopt : std::optional(screens.first());
-        SearchPanelController::Platform platform;
-        platform.window = std::move(fakeWindow);
-        platform.desktop = desktop;
-        platform.store = harness.store;
-        platform.makeBackdrop = [this] {
-            auto made = std::make_unique<FakeBackdropSurface>();
-            surface = made.get();
-            return made;
-        };
-        platform.dialogs.save = [this](QString name, std::stop_token token) {
-            return saveDialogs.wait(std::move(name), std::move(token));
-        };
-        platform.dialogs.open = [this](std::stop_token token) { return openDialogs.wait({}, std::move(token)); };
-        controller = std::make_unique<SearchPanelController>(harness.model.get(), std::move(platform));
-    }
-    ~Panel()
-    {
-        saveDialogs.abandon();
-        openDialogs.abandon();
-        spin(10ms);
-        controller.reset();
-    }
-
-    AppModel &model() const { return *harness.model; }
-    PanelLayout &layout() const { return *controller->layout(); }
-    QVariant saved() const { return harness.store->value(panelTopLeftKey); }
-
-    // Shown, the deferred step done and X's notices delivered.
-    void showSettled()
-    {
-        controller->show();
-        settle();
-    }
-    void settle()
-    {
-        desktop->turn();
-        window->deliverLateNotices();
-        desktop->turn();
-    }
+// The controller on the laptop's screen, or on the screens given.
+struct Panel : PanelHarness {
+    explicit Panel(QList<ScreenArea> screens = {laptop}) : PanelHarness(std::move(screens), QPointF(700, 400)) {}
 };
 
 bool near(double a, double b)
