@@ -115,7 +115,8 @@ void SearchPanel::startMove()
 
 void SearchPanel::selectAllInFocusedField()
 {
-    if (QQuickItem *field = activeFocusItem())
+    QQuickItem *field = activeFocusItem();
+    if (field && field->metaObject()->indexOfMethod("selectAll()") >= 0)
         QMetaObject::invokeMethod(field, "selectAll");
 }
 
