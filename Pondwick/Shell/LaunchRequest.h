@@ -10,7 +10,8 @@
 namespace Pondwick {
 
 // What a launch of the program asks of the running instance: open files, or "reopen" (show or
-// hide the search window) when it names none.
+// hide the search window) when it names none. (The desktop entry's "Settings" action joins as a
+// third kind once there is a settings window to open.)
 struct LaunchRequest {
     enum class Kind { reopen, open };
 
