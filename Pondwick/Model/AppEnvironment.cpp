@@ -1,5 +1,6 @@
 #include "Model/AppEnvironment.h"
 
+#include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
 #include "Drive/TemporaryDownloads.h"
 #include "OAuth/GoogleAuthManager.h"
@@ -44,7 +45,7 @@ QStringList AppEnvironment::defaultDownloadsFolders()
 
 AppEnvironment AppEnvironment::live()
 {
-    TemporaryDownloads::removeLeftovers(QtHTTPTransport::defaultDownloadFolder());
+    TemporaryDownloads::removeLeftovers(CurlHTTPTransport::defaultDownloadFolder());
     return live(Sources{});
 }
 
@@ -63,7 +64,7 @@ AppEnvironment AppEnvironment::live(const Sources &sources)
     if (!config)
         return environment;
 
-    auto transport = std::make_shared<QtHTTPTransport>();
+    auto transport = std::make_shared<CurlHTTPTransport>();
     auto store = sources.credentialStore
                      ? sources.credentialStore()
                      : std::make_shared<KeychainCredentialStore>(KeychainCredentialStore::forApplication());

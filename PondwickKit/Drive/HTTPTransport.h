@@ -11,11 +11,8 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stop_token>
-
-class QNetworkAccessManager;
 
 namespace Pondwick {
 
@@ -97,35 +94,6 @@ public:
     // reports the body's size once; a failed send reports nothing.
     virtual QCoro::Task<HTTPAnswer> upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
                                            std::stop_token token);
-};
-
-// The transport of the program, on one QNetworkAccessManager of the thread that creates it (the
-// main thread): no cache, no cookies kept, redirects handed back as answers, progress at most every
-// 0.1 s. Each request has one time-out, its own `timeout` as the longest silence between bytes;
-// there is no separate total or session time-out. Requests still running when the transport is
-// destroyed end with TransportError::Code::cancelled.
-class QtHTTPTransport : public HTTPTransport {
-public:
-    // Temporary downloads go into downloadFolder, created private to the user when missing.
-    explicit QtHTTPTransport(QString downloadFolder = defaultDownloadFolder());
-    ~QtHTTPTransport() override;
-
-    QtHTTPTransport(const QtHTTPTransport &) = delete;
-    QtHTTPTransport &operator=(const QtHTTPTransport &) = delete;
-
-    // A private folder in the user's cache folder.
-    static QString defaultDownloadFolder();
-    const QString &downloadFolder() const { return m_downloadFolder; }
-
-    QCoro::Task<HTTPAnswer> send(HTTPRequest request, std::stop_token token) override;
-    QCoro::Task<HTTPDownload> download(HTTPRequest request, DownloadProgressHandler progress,
-                                       std::stop_token token) override;
-    QCoro::Task<HTTPAnswer> upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
-                                   std::stop_token token) override;
-
-private:
-    std::unique_ptr<QNetworkAccessManager> m_manager;
-    QString m_downloadFolder;
 };
 
 } // namespace Pondwick

@@ -2,7 +2,7 @@
 #include "Async/SharedResult.h"
 #include "Async/Sleep.h"
 #include "Drive/DriveSearchError.h"
-#include "Drive/HTTPTransport.h"
+#include "Drive/CurlHTTPTransport.h"
 #include "FakeGoogleServer.h"
 #include "FakeOAuth.h"
 #include "LogCapture.h"
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    QtHTTPTransport m_inner;
+    CurlHTTPTransport m_inner;
     QList<SharedResult<void>> m_held;
 };
 

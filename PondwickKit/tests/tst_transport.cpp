@@ -1,6 +1,6 @@
 #include "Async/Cancellation.h"
+#include "Drive/CurlHTTPTransport.h"
 #include "Drive/DriveSearchError.h"
-#include "Drive/HTTPTransport.h"
 #include "Drive/TemporaryDownloads.h"
 #include "Drive/TransportError.h"
 #include "FakeGoogleServer.h"
@@ -210,7 +210,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeGoogleServer> m_server;
-    std::unique_ptr<QtHTTPTransport> m_transport;
+    std::unique_ptr<CurlHTTPTransport> m_transport;
 };
 
 void TransportTest::initTestCase()
@@ -224,7 +224,7 @@ void TransportTest::init()
     QVERIFY(m_dir->isValid());
     m_server = std::make_unique<FakeGoogleServer>();
     QVERIFY(m_server->isListening());
-    m_transport = std::make_unique<QtHTTPTransport>(downloads());
+    m_transport = std::make_unique<CurlHTTPTransport>(downloads());
 }
 
 void TransportTest::cleanup()

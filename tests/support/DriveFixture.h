@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
 #include "FakeDrive.h"
 #include "FakeGoogleServer.h"
@@ -20,7 +21,7 @@ struct DriveFixture {
     explicit DriveFixture(FakeGoogleServer::Scheme scheme = FakeGoogleServer::Scheme::http)
         : downloads(std::make_unique<QTemporaryDir>()), server(std::make_unique<FakeGoogleServer>(scheme)),
           drive(std::make_unique<FakeDrive>(*server)),
-          transport(std::make_shared<FaultyTransport>(std::make_shared<QtHTTPTransport>(downloads->path())))
+          transport(std::make_shared<FaultyTransport>(std::make_shared<CurlHTTPTransport>(downloads->path())))
     {
     }
 

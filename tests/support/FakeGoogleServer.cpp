@@ -1,5 +1,9 @@
 #include "FakeGoogleServer.h"
 
+#include "TestCertificate.h"
+
+#include "Drive/CurlHTTPTransport.h"
+
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -14,57 +18,6 @@ namespace Pondwick::Test {
 namespace {
 
 constexpr qsizetype maxHeaderBytes = 64 * 1024;
-
-// A self-signed certificate for 127.0.0.1 and localhost (valid 2000 to 2099), made for these tests
-// only; its key protects nothing.
-const char certificatePem[] = "-----BEGIN CERTIFICATE-----\n"
-                              "MIIDFjCCAf6gAwIBAgICEAAwDQYJKoZIhvcNAQELBQAwFDESMBAGA1UEAwwJMTI3\n"
-                              "LjAuMC4xMCAXDTAwMDEwMTAwMDAwMFoYDzIwOTkxMjMxMjM1OTU5WjAUMRIwEAYD\n"
-                              "VQQDDAkxMjcuMC4wLjEwggEiMA0GCSqGSIb3DQEBAQUAA4IBDwAwggEKAoIBAQCS\n"
-                              "tjnQ1lOUAfNmc4GekPYL7+b7vmqWZCCcEUqTwJC/KmKM0E49fpO+x+zDMPA01vqJ\n"
-                              "OYpaHJ3d5ayKmYOfR9PcE+//6J6QgXGK/j6dI3Li2GqiTcSNqoanG7tFbaKgVYdb\n"
-                              "tZCsmk86eJKoX3df+Eqd1HjwwOJGl3MoT+kZFR8OTEDfoNSP2olikXcPGBmCOOIe\n"
-                              "66UO2kfPXMmV/x/njMPsIff5n+hw6rbiO8QSSHkdqZ2vsTMQLr1w9iV6X6jpqA3F\n"
-                              "KaLLpFs1lRynHb/AU9a0NWCEkRX/B5JTZo/P6GCSZoSTDAAeQ6IiURK+z2kCcQq3\n"
-                              "U9m2J1UgDMXLMgvxldTpAgMBAAGjcDBuMBoGA1UdEQQTMBGHBH8AAAGCCWxvY2Fs\n"
-                              "aG9zdDAPBgNVHRMBAf8EBTADAQH/MAsGA1UdDwQEAwICpDATBgNVHSUEDDAKBggr\n"
-                              "BgEFBQcDATAdBgNVHQ4EFgQUaSkvaJbDOsDT6FoeT3JEsv0WkugwDQYJKoZIhvcN\n"
-                              "AQELBQADggEBACl6ztbz8hjIk3V98UcjL+daQyPWKTPqQcA0//DhtjxwtxaiJe6m\n"
-                              "4BFBibwpAZHMAF6yMLGMKrRIAWW/bGTxtPj2VyRyET/lH081hE4ELtco/fOrCt4+\n"
-                              "9LNmEW0oAU3bI8+fdSPaxqGHpVTSO8sjTsZtfyDWZuBDjRS31kkGCJ/gvDsuauM0\n"
-                              "wPBm0mDTYUbpoU26WOAWXYo9ZH/xkowAtcwcHxk8WOe6LoMvKmthDlmSuPPGtMgr\n"
-                              "ASnqQ/UbvhIcjikyypZ/APbSjm1raSmUT9ryQUMh+lIDkBFSkfD1I7DXn08U/fWo\n"
-                              "4PkcyBaiLzEc29yGhxSeSCYNfwS8aYjZ3Zk=\n"
-                              "-----END CERTIFICATE-----\n";
-
-const char privateKeyPem[] = "-----BEGIN PRIVATE KEY-----\n"
-                             "MIIEvgIBADANBgkqhkiG9w0BAQEFAASCBKgwggSkAgEAAoIBAQCStjnQ1lOUAfNm\n"
-                             "c4GekPYL7+b7vmqWZCCcEUqTwJC/KmKM0E49fpO+x+zDMPA01vqJOYpaHJ3d5ayK\n"
-                             "mYOfR9PcE+//6J6QgXGK/j6dI3Li2GqiTcSNqoanG7tFbaKgVYdbtZCsmk86eJKo\n"
-                             "X3df+Eqd1HjwwOJGl3MoT+kZFR8OTEDfoNSP2olikXcPGBmCOOIe66UO2kfPXMmV\n"
-                             "/x/njMPsIff5n+hw6rbiO8QSSHkdqZ2vsTMQLr1w9iV6X6jpqA3FKaLLpFs1lRyn\n"
-                             "Hb/AU9a0NWCEkRX/B5JTZo/P6GCSZoSTDAAeQ6IiURK+z2kCcQq3U9m2J1UgDMXL\n"
-                             "MgvxldTpAgMBAAECggEARhj9HNQa0N/xvOS5bNrURLXWRjgf00V58zery1a5ki0d\n"
-                             "MyygBW/CBeieLlDmpEiHIiO1AAMmRoxjWUGqCuOVzVRVWo95m4/NgVyi7A+w58QB\n"
-                             "hxTjMdDlT1jHrI+KoVLcPqxMuLtt2YEciYg7kEYg2LJZKqbuNk5MfllYBVz7HqgF\n"
-                             "Fl0iw9EgEf4dnGuuLJog97bTp+by58r62wVokA/eL57kzVWAYuleQA1bh6o1jiu6\n"
-                             "Kr3Odc2qaQAaeL/qizLk7PodTdT2fDlmbzOtLyGxy7swKzflVCJZWNFFWQV7CHQi\n"
-                             "+NT7q68frcxgj6toDfMl9mHaWfEIEdscS6sXKsQplQKBgQDIc+llMnahrPvIwTkZ\n"
-                             "o9kvgtFw4S+n4D6WIuV49POzNKOu1rfu9MULIwT/SC5ifzsPYr0xxOb3xR6vWaPh\n"
-                             "wJKe16xj4TmFwdOpM6tqI6+tRkgGv9wYJVdbYXlk0bM3Gm1Q9Ewd+ECQfflnZv3l\n"
-                             "EOQzby+/IDYPpDmzvr9xv/BKxwKBgQC7XfBgXw0AEkb2SQVH08afcIEGN8Q5TxMx\n"
-                             "AU+pu02pFHTbGaYjrwA5xtpjhm9uSCc/CP2C8+puNljZ/B7QVR0NR8VqvKYJzoE+\n"
-                             "RcCzqAwOkcCdcz7gG4leakHAIN+OQcjjlxj+D/sLtyEcc3GaPDtbNK9Pgez4k9e6\n"
-                             "tASigF2yzwKBgQCMwS+7WqMIxhILFvsEcRQ5k2+EBuvSwtjPzfM6ay6QwL7LL4T6\n"
-                             "qy+NsWp543KGwXZ0SE43m17fzq/MS3KTPAj4ttMbU3Rz4vXAk0Kjhil+z6IV8zUW\n"
-                             "U2ozBZAbZlCkuc7XEKQ+SyrzCzJNFHnmFmVXZJSvbWvosdW+zItb0X5m0wKBgGkr\n"
-                             "V2ugrrlliPNhFVe15X1FNwb4cmoAmrMdG0wYWIUZeGYrRXguGKBVn+vRX+a1FWJq\n"
-                             "d3Hz25i1ZLYmsF0cCUyVBpjc/w3uHdmIaZvuLaZX5Zf7QkWk7zxRxEpFqXY+Mrac\n"
-                             "72hcK/vtdOZ1XkTGnkKZlfW45fy5b5Pay+cyymU9AoGBAIVht6K+xx7XmaNdhj4z\n"
-                             "LCPaMgUioyoej6OPMSUya2s9+2DMiKWCSadODHTg+l8/bct1EWztfgRpWguJFhw6\n"
-                             "LDC6xS8qsgcXX4iLKLNksZoSjNZwlzxeBtRYlWeaEdJc7U1JLQF7ttCdnQKdDUB0\n"
-                             "ishYuAbfy38dgjm236xTE9uc\n"
-                             "-----END PRIVATE KEY-----\n";
 
 QByteArray reasonPhrase(int status)
 {
@@ -364,8 +317,8 @@ FakeGoogleServer::FakeGoogleServer(Scheme scheme, QObject *parent) : QObject(par
     if (scheme == Scheme::https) {
         auto *server = new QSslServer(this);
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate(QByteArray(certificatePem)));
-        configuration.setPrivateKey(QSslKey(QByteArray(privateKeyPem), QSsl::Rsa));
+        configuration.setLocalCertificate(QSslCertificate(QByteArray(testCertificatePem)));
+        configuration.setPrivateKey(QSslKey(QByteArray(testPrivateKeyPem), QSsl::Rsa));
         configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
         server->setSslConfiguration(configuration);
         m_server = server;
@@ -380,8 +333,9 @@ FakeGoogleServer::FakeGoogleServer(Scheme scheme, QObject *parent) : QObject(par
 void FakeGoogleServer::trustCertificate()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificate(QSslCertificate(QByteArray(certificatePem)));
+    configuration.addCaCertificate(QSslCertificate(QByteArray(testCertificatePem)));
     QSslConfiguration::setDefaultConfiguration(configuration);
+    CurlHTTPTransport::trustOnly(QByteArray(testCertificatePem));
 }
 
 FakeGoogleServer::~FakeGoogleServer()

@@ -1,0 +1,681 @@
+#include "CurlHTTPTransport.h"
+
+#include "Async/SharedResult.h"
+#include "FileError.h"
+#include "LocalFiles.h"
+#include "TemporaryDownloads.h"
+#include "TransportError.h"
+
+#include <QDir>
+#include <QObject>
+#include <QStandardPaths>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace Pondwick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+// The longest the worker sleeps without looking at its transfers' idle time-outs.
+constexpr auto longestSleep = std::chrono::milliseconds(1000);
+// Bytes handed over per call: fewer calls and system calls per byte.
+constexpr long receiveBufferSize = 512 * 1024;
+constexpr long sendBufferSize = 512 * 1024;
+
+std::mutex trustMutex;
+QByteArray trustedPem; // empty: the system's certificates
+
+// At most one report per interval; the first one always.
+class ProgressThrottle {
+public:
+    bool allows(bool always = false)
+    {
+        const auto now = Clock::now();
+        if (!always && m_last && now - *m_last < progressInterval)
+            return false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    std::optional<Clock::time_point> m_last;
+};
+
+enum class BodyKind { memory, file };
+
+} // namespace
+
+// One exchange. The main thread fills it in and hands it to the worker, which alone touches the
+// curl handle and the received bytes until it posts the end; the fields under "main thread" are
+// only ever used there.
+struct Transfer : std::enable_shared_from_this<Transfer> {
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    // Fixed before the worker sees it.
+    CURL *easy = nullptr;
+    curl_slist *headerList = nullptr;
+    QByteArray body;
+    std::chrono::milliseconds timeout{0};
+    BodyKind bodyKind = BodyKind::memory;
+    LocalFiles::Descriptor file;
+    QString filePath;
+    bool reportsDownload = false;
+    bool reportsUpload = false;
+    CurlHTTPTransport::Engine *engine = nullptr;
+
+    // Worker thread, then read by the main thread once the end is posted.
+    qint64 bodyOffset = 0;
+    Clock::time_point lastActivity;
+    QByteArray received;
+    qint64 receivedCount = 0;
+    std::optional<std::optional<qint64>> expected;
+    HTTPHeaders headers;
+    ProgressThrottle throttle;
+    qint64 reportedUpload = 0;
+    std::exception_ptr sinkError;
+    bool timedOut = false;
+    CURLcode result = CURLE_OK;
+    int status = 0;
+    long osError = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    // Any thread.
+    std::atomic<bool> cancelled{false};
+
+    // Main thread.
+    SharedResult<void> finished;
+    DownloadProgressHandler downloadProgress;
+    UploadProgressHandler uploadProgress;
+    std::stop_token token;
+    bool ended = false; // the worker is done with it
+    bool left = false;  // the exchange no longer waits for it
+
+    void touch() { lastActivity = Clock::now(); }
+    bool wanted() const { return !left && !finished.isSettled() && !token.stop_requested(); }
+};
+
+// The worker thread and its curl multi handle; what it posts reaches the main thread through the
+// mailbox, which outlives the thread.
+class CurlHTTPTransport::Engine {
+public:
+    Engine()
+    {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!initialised)
+            qFatal("libcurl could not start");
+        m_multi = curl_multi_init();
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Engine()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        curl_multi_wakeup(m_multi);
+        m_thread.join();
+        curl_multi_cleanup(m_multi);
+        for (const auto &transfer : std::exchange(m_pending, {})) {
+            transfer->ended = true;
+            transfer->finished.reject(std::make_exception_ptr(TransportError(TransportError::Code::cancelled)));
+        }
+    }
+
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // Main thread.
+    void start(const std::shared_ptr<Transfer> &transfer)
+    {
+        transfer->engine = this;
+        m_pending.push_back(transfer);
+        {
+            std::lock_guard lock(m_mutex);
+            m_starting.push_back(transfer);
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    // Any thread: stops the transfer at its next turn; its connection is closed.
+    void cancel(const std::shared_ptr<Transfer> &transfer)
+    {
+        if (transfer->cancelled.exchange(true))
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelling.push_back(transfer);
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    // Main thread: the exchange is over, one way or the other.
+    void leave(const std::shared_ptr<Transfer> &transfer)
+    {
+        transfer->left = true;
+        transfer->downloadProgress = {};
+        transfer->uploadProgress = {};
+        std::erase(m_pending, transfer);
+        if (!transfer->ended)
+            cancel(transfer);
+    }
+
+    // Worker thread.
+    template<typename Fn> void post(Fn fn)
+    {
+        QMetaObject::invokeMethod(&m_mailbox, std::move(fn), Qt::QueuedConnection);
+    }
+
+    void reportUpload(const std::shared_ptr<Transfer> &transfer, qint64 sent, bool always)
+    {
+        if (sent <= transfer->reportedUpload || !transfer->throttle.allows(always))
+            return;
+        transfer->reportedUpload = sent;
+        post([transfer, sent] {
+            if (!transfer->wanted() || !transfer->uploadProgress)
+                return;
+            try {
+                transfer->uploadProgress(sent);
+            } catch (...) {
+                transfer->finished.reject(std::current_exception());
+            }
+        });
+    }
+
+private:
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "pondwick-http");
+        std::vector<std::shared_ptr<Transfer>> starting, cancelling;
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    break;
+                std::swap(starting, m_starting);
+                std::swap(cancelling, m_cancelling);
+            }
+            for (const auto &transfer : starting) {
+                if (transfer->cancelled)
+                    continue;
+                transfer->touch();
+                m_running.emplace(transfer->easy, transfer);
+                curl_multi_add_handle(m_multi, transfer->easy);
+            }
+            for (const auto &transfer : cancelling)
+                drop(transfer);
+            starting.clear();
+            cancelling.clear();
+
+            int active = 0;
+            curl_multi_perform(m_multi, &active);
+            int queued = 0;
+            while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                const auto it = m_running.find(message->easy_handle);
+                if (it != m_running.end())
+                    end(std::shared_ptr<Transfer>(it->second), message->data.result);
+            }
+
+            // The idle time-outs: one deadline per transfer, moved on by every byte.
+            const auto now = Clock::now();
+            auto sleep = Clock::duration(longestSleep);
+            std::vector<std::shared_ptr<Transfer>> idle;
+            for (const auto &[easy, transfer] : m_running) {
+                const auto deadline = transfer->lastActivity + transfer->timeout;
+                if (deadline <= now)
+                    idle.push_back(transfer);
+                else
+                    sleep = std::min(sleep, deadline - now);
+            }
+            for (const auto &transfer : idle) {
+                transfer->timedOut = true;
+                end(transfer, CURLE_OPERATION_TIMEDOUT);
+            }
+            long curlTimeout = -1;
+            curl_multi_timeout(m_multi, &curlTimeout);
+            if (curlTimeout >= 0)
+                sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(curlTimeout));
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(sleep).count();
+            curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(std::max<qint64>(ms, 0)), nullptr);
+        }
+        for (const auto &[easy, transfer] : std::exchange(m_running, {})) {
+            curl_multi_remove_handle(m_multi, easy);
+            curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+        }
+    }
+
+    // Takes a transfer off the wire without an answer: its connection is closed.
+    void drop(const std::shared_ptr<Transfer> &transfer)
+    {
+        if (m_running.erase(transfer->easy) == 0)
+            return;
+        curl_multi_remove_handle(m_multi, transfer->easy);
+        curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+    }
+
+    void end(const std::shared_ptr<Transfer> &transfer, CURLcode result)
+    {
+        CURL *easy = transfer->easy;
+        transfer->result = result;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        transfer->status = static_cast<int>(status);
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &transfer->osError);
+        if (result == CURLE_OK && transfer->reportsUpload) {
+            curl_off_t sent = 0;
+            curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+            reportUpload(transfer, sent, true);
+        }
+        drop(transfer);
+        post([transfer] {
+            transfer->ended = true;
+            if (!transfer->left)
+                transfer->finished.resolve();
+        });
+    }
+
+    CURLM *m_multi = nullptr;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<Transfer>> m_starting;               // under m_mutex
+    std::vector<std::shared_ptr<Transfer>> m_cancelling;             // under m_mutex
+    bool m_stopping = false;                                         // under m_mutex
+    std::unordered_map<CURL *, std::shared_ptr<Transfer>> m_running; // worker thread
+    std::vector<std::shared_ptr<Transfer>> m_pending;                // main thread
+    QObject m_mailbox;
+    std::thread m_thread;
+};
+
+namespace {
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    transfer->touch();
+    const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        transfer->headers.clear(); // a new answer: an interim one ended
+    } else if (!line.isEmpty() && (data[0] == ' ' || data[0] == '\t') && !transfer->headers.isEmpty()) {
+        transfer->headers.last().second += ' ' + line;
+    } else if (const auto colon = line.indexOf(':'); colon > 0) {
+        transfer->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return length;
+}
+
+void writeToFile(Transfer &transfer, const char *bytes, qint64 left)
+{
+    while (left > 0) {
+        const ssize_t count = ::write(transfer.file.get(), bytes, static_cast<size_t>(left));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, transfer.filePath);
+        }
+        bytes += count;
+        left -= count;
+    }
+}
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    if (transfer->cancelled)
+        return 0;
+    transfer->touch();
+    try {
+        if (transfer->bodyKind == BodyKind::file)
+            writeToFile(*transfer, data, qint64(length));
+        else
+            transfer->received.append(data, qsizetype(length));
+    } catch (...) {
+        transfer->sinkError = std::current_exception();
+        return 0;
+    }
+    transfer->receivedCount += qint64(length);
+    if (transfer->reportsDownload && length > 0 && transfer->throttle.allows()) {
+        if (!transfer->expected) {
+            curl_off_t announced = -1;
+            curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            transfer->expected = announced > 0 ? std::optional<qint64>(announced) : std::nullopt;
+        }
+        const DownloadProgress progress{transfer->receivedCount, *transfer->expected};
+        transfer->engine->post([shared = transfer->shared_from_this(), progress] {
+            if (!shared->wanted() || !shared->downloadProgress)
+                return;
+            try {
+                shared->downloadProgress(progress);
+            } catch (...) {
+                shared->finished.reject(std::current_exception());
+            }
+        });
+    }
+    return length;
+}
+
+size_t onRead(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (transfer->cancelled)
+        return CURL_READFUNC_ABORT;
+    transfer->touch();
+    const qint64 length = std::min<qint64>(qint64(size * count), transfer->body.size() - transfer->bodyOffset);
+    std::memcpy(buffer, transfer->body.constData() + transfer->bodyOffset, size_t(length));
+    transfer->bodyOffset += length;
+    return size_t(length);
+}
+
+// curl rewinds the body when it sends the request again on a new connection.
+int onSeek(void *user, curl_off_t offset, int origin)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (origin != SEEK_SET || offset < 0 || offset > transfer->body.size())
+        return CURL_SEEKFUNC_CANTSEEK;
+    transfer->bodyOffset = offset;
+    return CURL_SEEKFUNC_OK;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (transfer->cancelled)
+        return 1;
+    transfer->engine->reportUpload(transfer->shared_from_this(), sent, sent == transfer->body.size());
+    return 0;
+}
+
+TransportError transportError(const Transfer &transfer)
+{
+    using Code = TransportError::Code;
+    switch (transfer.result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return TransportError(Code::badURL);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return TransportError(Code::cannotFindHost);
+    case CURLE_COULDNT_CONNECT:
+        // No route at all is being offline; a refusal or silence of the server is not.
+        if (transfer.osError == ENETUNREACH || transfer.osError == EHOSTUNREACH || transfer.osError == ENETDOWN)
+            return TransportError(Code::notConnectedToInternet);
+        return TransportError(Code::cannotConnectToHost);
+    case CURLE_OPERATION_TIMEDOUT:
+        return TransportError(Code::timedOut);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return TransportError(Code::secureConnectionFailed);
+    // A body cut short, a connection closed before or during the answer.
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return TransportError(Code::networkConnectionLost);
+    default:
+        break;
+    }
+    const QString detail = QString::fromUtf8(transfer.errorText);
+    return TransportError(Code::unknown,
+                          detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(transfer.result)) : detail);
+}
+
+// A body shorter than its announced length was cut short (curl reports most such cases itself).
+void checkComplete(const HTTPResponse &response, qint64 received, const QByteArray &method)
+{
+    if (method == "HEAD" || response.status == 204 || response.status == 304)
+        return;
+    const auto encoding = response.header("Content-Encoding");
+    if (encoding && !encoding->trimmed().isEmpty() && encoding->trimmed().compare("identity", Qt::CaseInsensitive) != 0)
+        return; // a length of the encoded body
+    const auto length = response.header("Content-Length");
+    bool ok = false;
+    const qint64 expected = length ? length->trimmed().toLongLong(&ok) : 0;
+    if (ok && received < expected)
+        throw TransportError(TransportError::Code::networkConnectionLost);
+}
+
+// A handle for the request; the body, if any, is the transfer's.
+void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes)
+{
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        throw TransportError(TransportError::Code::unknown);
+    transfer.easy = easy;
+    transfer.timeout = std::max(request.timeout, std::chrono::milliseconds(1));
+    const QByteArray url = request.url.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, sendBufferSize);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    {
+        std::lock_guard lock(trustMutex);
+        if (!trustedPem.isEmpty()) {
+            curl_blob blob{trustedPem.data(), size_t(trustedPem.size()), CURL_BLOB_COPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+    }
+
+    const QByteArray &method = request.method;
+    const bool sendsBody = !transfer.body.isEmpty() || !(method == "GET" || method == "HEAD" || method == "DELETE");
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (sendsBody) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, onSeek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+    } else if (method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+    if (transfer.reportsUpload) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    }
+    if (decodes && !request.header("Accept-Encoding"))
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+
+    // curl sets the length from the body; an empty field removes one of curl's own.
+    bool namesType = false;
+    bool namesAccept = false;
+    for (const auto &[name, value] : request.headers) {
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            continue;
+        namesType = namesType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        namesAccept = namesAccept || name.compare("Accept", Qt::CaseInsensitive) == 0;
+        const QByteArray field = value.isEmpty() ? name + ';' : name + ": " + value;
+        transfer.headerList = curl_slist_append(transfer.headerList, field.constData());
+    }
+    // No "Expect: 100-continue" wait before a body, no "Accept: */*" unless asked, and no form type
+    // for a body without a type.
+    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    if (!namesAccept)
+        transfer.headerList = curl_slist_append(transfer.headerList, "Accept:");
+    if (sendsBody && !namesType)
+        transfer.headerList = curl_slist_append(transfer.headerList, "Content-Type:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+}
+
+// One request on the wire. Returns the HTTP answer; throws TransportError below HTTP,
+// CancellationError when the token stops, and FileError when the body cannot be written.
+QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engine, std::shared_ptr<Transfer> transfer,
+                                   HTTPRequest request, bool decodes, std::stop_token token)
+{
+    throwIfCancelled(token);
+    prepare(*transfer, request, decodes);
+    transfer->token = token;
+    {
+        const auto running = engine.lock();
+        if (!running)
+            throw TransportError(TransportError::Code::cancelled);
+        running->start(transfer);
+    }
+    struct Leave {
+        std::weak_ptr<CurlHTTPTransport::Engine> engine;
+        std::shared_ptr<Transfer> transfer;
+        ~Leave()
+        {
+            if (const auto running = engine.lock())
+                running->leave(transfer);
+        }
+    } leave{engine, transfer};
+    // The stop reaches the socket at once, not only when this frame next runs.
+    std::stop_callback onStop(token, [engine, transfer] {
+        if (const auto running = engine.lock())
+            running->cancel(transfer);
+    });
+
+    co_await transfer->finished.wait(token);
+    if (transfer->sinkError)
+        std::rethrow_exception(transfer->sinkError);
+    if (transfer->timedOut)
+        throw TransportError(TransportError::Code::timedOut);
+    if (transfer->result != CURLE_OK)
+        throw transportError(*transfer);
+    HTTPResponse response{transfer->status, std::move(transfer->headers), request.url};
+    checkComplete(response, transfer->receivedCount, request.method);
+    co_return response;
+}
+
+// A new temporary file for a download, locked while it is written, removed again unless kept.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const QString &folder)
+    {
+        auto file = TemporaryDownloads::create(folder);
+        path = std::move(file.path);
+        descriptor = std::move(file.descriptor);
+    }
+    ~TemporaryFile()
+    {
+        if (!m_kept)
+            LocalFiles::removeQuietly(path);
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    // Once the transfer that wrote it has ended.
+    QString keep(LocalFiles::Descriptor written)
+    {
+        if (::close(written.release()) != 0)
+            throw FileError::fromErrno(errno, path);
+        m_kept = true;
+        return path;
+    }
+
+    QString path;
+    LocalFiles::Descriptor descriptor;
+
+private:
+    bool m_kept = false;
+};
+
+} // namespace
+
+CurlHTTPTransport::CurlHTTPTransport(QString downloadFolder)
+    : m_engine(std::make_shared<Engine>()), m_downloadFolder(std::move(downloadFolder))
+{
+}
+
+CurlHTTPTransport::~CurlHTTPTransport() = default;
+
+QString CurlHTTPTransport::defaultDownloadFolder()
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::home().filePath(QStringLiteral(".cache"));
+    return QDir(cache).filePath(QStringLiteral("Pondwick/downloads"));
+}
+
+void CurlHTTPTransport::trustOnly(const QByteArray &pem)
+{
+    std::lock_guard lock(trustMutex);
+    trustedPem = pem;
+}
+
+QCoro::Task<HTTPAnswer> CurlHTTPTransport::send(HTTPRequest request, std::stop_token token)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->body = request.body;
+    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
+    co_return HTTPAnswer{std::move(transfer->received), std::move(response)};
+}
+
+QCoro::Task<HTTPDownload> CurlHTTPTransport::download(HTTPRequest request, DownloadProgressHandler progress,
+                                                      std::stop_token token)
+{
+    throwIfCancelled(token);
+    // The body as served: a decoded body would count decoded bytes against the encoded length
+    // (a wrong fraction).
+    if (!request.header("Accept-Encoding"))
+        request.setHeader("Accept-Encoding", "identity");
+    TemporaryFile file(m_downloadFolder);
+    auto transfer = std::make_shared<Transfer>();
+    transfer->body = request.body;
+    transfer->bodyKind = BodyKind::file;
+    transfer->file = std::move(file.descriptor);
+    transfer->filePath = file.path;
+    transfer->reportsDownload = progress != nullptr;
+    transfer->downloadProgress = std::move(progress);
+    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), false, std::move(token));
+    co_return HTTPDownload{file.keep(std::move(transfer->file)), std::move(response)};
+}
+
+QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
+                                                  std::stop_token token)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->body = std::move(body);
+    request.body.clear();
+    transfer->reportsUpload = progress != nullptr;
+    transfer->uploadProgress = std::move(progress);
+    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
+    // The part is let go before the caller reads the next one.
+    transfer->body = QByteArray();
+    co_return HTTPAnswer{std::move(transfer->received), std::move(response)};
+}
+
+} // namespace Pondwick
