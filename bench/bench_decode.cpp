@@ -2,7 +2,7 @@
 // bytes, in alternating batches. Prints the median of decodePage's time / fromJson's.
 //
 //   bench_decode [--rounds N]
-#include "Drive/GoogleDriveClient.h"
+#include "Drive/DriveAPI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         rounds = std::max(1, arguments[2].toInt());
 
     const QByteArray data = page();
-    if (GoogleDriveClient::decodePage(data).results.size() != 100)
+    if (DriveAPI::decodePage(data).results.size() != 100)
         qFatal("the page did not decode");
     constexpr int perBatch = 200;
     std::vector<double> ratios, parse, decode;
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
                 qFatal("not an object");
         });
         const double ours = batch(perBatch, [&] {
-            if (GoogleDriveClient::decodePage(data).results.size() != 100)
+            if (DriveAPI::decodePage(data).results.size() != 100)
                 qFatal("wrong page");
         });
         ratios.push_back(ours / bare);

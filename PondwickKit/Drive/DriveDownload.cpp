@@ -1,11 +1,15 @@
 #include "GoogleDriveClient.h"
 
+#include "Drive/GoogleDriveClientCore.h"
+
 #include "Async/Cancellation.h"
 #include "Drive/TransportError.h"
 
 #include <QFile>
 
 namespace Pondwick {
+
+using namespace DriveAPI;
 
 namespace {
 
@@ -25,28 +29,10 @@ QByteArray readStart(const QString &path, qint64 maxBytes)
     return file.error() == QFileDevice::NoError ? start : QByteArray();
 }
 
-// Outside text may go into a header only without line breaks or other control characters, which
-// would let it add header fields of its own.
-bool fitsInHeader(const QString &text)
-{
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-}
-
 } // namespace
 
-HTTPRequest GoogleDriveClient::makeDownloadRequest(const DownloadTarget &target, const QUrl &baseURL)
-{
-    HTTPRequest request(endpoint(baseURL, {QStringLiteral("files"), target.fileID},
-                                 {{QStringLiteral("alt"), QStringLiteral("media")},
-                                  {QStringLiteral("supportsAllDrives"), QStringLiteral("true")}}));
-    const QString key = target.resourceKey.value_or(QString());
-    if (!key.isEmpty() && fitsInHeader(target.fileID) && fitsInHeader(key))
-        request.setHeader("X-Goog-Drive-Resource-Keys", (target.fileID + QLatin1Char('/') + key).toUtf8());
-    return request;
-}
-
-QCoro::Task<HTTPDownload> GoogleDriveClient::fetch(Shared s, HTTPRequest request, DownloadProgressHandler progress,
-                                                   std::stop_token token)
+QCoro::Task<HTTPDownload> GoogleDriveClient::Core::fetch(Shared s, HTTPRequest request,
+                                                         DownloadProgressHandler progress, std::stop_token token)
 {
     const QString accessToken = co_await s->tokens->accessToken(token);
     request.setHeader("Authorization", "Bearer " + accessToken.toUtf8());
@@ -63,9 +49,9 @@ QCoro::Task<HTTPDownload> GoogleDriveClient::fetch(Shared s, HTTPRequest request
     }
 }
 
-QCoro::Task<RetryPolicy::Outcome<QString>> GoogleDriveClient::downloadAttempt(Shared s, HTTPRequest request,
-                                                                              DownloadProgressHandler progress,
-                                                                              std::stop_token token)
+QCoro::Task<RetryPolicy::Outcome<QString>> GoogleDriveClient::Core::downloadAttempt(Shared s, HTTPRequest request,
+                                                                                    DownloadProgressHandler progress,
+                                                                                    std::stop_token token)
 {
     HTTPDownload fetched = co_await fetch(s, request, progress, token);
     if (fetched.response.status == 401) {
@@ -87,11 +73,11 @@ QCoro::Task<RetryPolicy::Outcome<QString>> GoogleDriveClient::downloadAttempt(Sh
 QCoro::Task<QString> GoogleDriveClient::download(DownloadTarget target, DownloadProgressHandler progress,
                                                  std::stop_token token)
 {
-    return download(d, std::move(target), std::move(progress), std::move(token));
+    return Core::download(d, std::move(target), std::move(progress), std::move(token));
 }
 
-QCoro::Task<QString> GoogleDriveClient::download(Shared s, DownloadTarget target, DownloadProgressHandler progress,
-                                                 std::stop_token token)
+QCoro::Task<QString> GoogleDriveClient::Core::download(Shared s, DownloadTarget target,
+                                                       DownloadProgressHandler progress, std::stop_token token)
 {
     const HTTPRequest request = makeDownloadRequest(target, s->baseURL);
     // Named, not a temporary of the co_await expression: GCC 12 destroys such a temporary twice.

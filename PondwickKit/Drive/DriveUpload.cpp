@@ -1,5 +1,7 @@
 #include "GoogleDriveClient.h"
 
+#include "Drive/GoogleDriveClientCore.h"
+
 #include "Async/Cancellation.h"
 #include "Drive/FileError.h"
 #include "Drive/LocalFiles.h"
@@ -10,22 +12,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Pondwick {
 
+using namespace DriveAPI;
+
 namespace {
-
-using Outcome = RetryPolicy::Outcome<GoogleDriveClient::UploadStep>;
-
-DriveSearchError unreadableFile()
-{
-    return DriveSearchError::badResponse(0, QStringLiteral("The app could not read the file."));
-}
 
 // One request of the upload to the upload's own address.
 HTTPRequest uploadRequest(const QUrl &session, qint64 length, const std::optional<QByteArray> &range)
@@ -65,85 +60,8 @@ QByteArray readPart(int file, const QString &path, qint64 offset, qint64 length)
 
 } // namespace
 
-qint64 GoogleDriveClient::fileSize(const QString &file)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
-        throw unreadableFile();
-    if (S_ISDIR(info.st_mode))
-        throw DriveSearchError::badResponse(0, QStringLiteral("Pondwick uploads files, not folders."));
-    // A pipe or a device has no size to send, and opening a pipe could wait forever.
-    if (!S_ISREG(info.st_mode))
-        throw unreadableFile();
-    return static_cast<qint64>(info.st_size);
-}
-
-HTTPRequest GoogleDriveClient::makeStartRequest(const QString &name, const QString &mimeType, qint64 size,
-                                                const std::optional<QString> &parentID, const QUrl &uploadBaseURL)
-{
-    HTTPRequest request(endpoint(uploadBaseURL, {QStringLiteral("files")},
-                                 {{QStringLiteral("uploadType"), QStringLiteral("resumable")},
-                                  {QStringLiteral("supportsAllDrives"), QStringLiteral("true")},
-                                  {QStringLiteral("fields"), QStringLiteral("id,name,webViewLink")}}),
-                        "POST");
-    request.setHeader("Content-Type", "application/json; charset=UTF-8");
-    request.setHeader("X-Upload-Content-Type", mimeType.toUtf8());
-    request.setHeader("X-Upload-Content-Length", QByteArray::number(size));
-    QJsonObject metadata{{QStringLiteral("name"), name}};
-    if (parentID)
-        metadata.insert(QStringLiteral("parents"), QJsonArray{*parentID});
-    request.body = QJsonDocument(metadata).toJson(QJsonDocument::Compact);
-    return request;
-}
-
-HTTPRequest GoogleDriveClient::makeTrashRequest(const QString &fileID, const QUrl &baseURL)
-{
-    HTTPRequest request(endpoint(baseURL, {QStringLiteral("files"), fileID},
-                                 {{QStringLiteral("supportsAllDrives"), QStringLiteral("true")},
-                                  {QStringLiteral("fields"), QStringLiteral("id")}}),
-                        "PATCH");
-    request.setHeader("Content-Type", "application/json; charset=UTF-8");
-    request.body = QJsonDocument(QJsonObject{{QStringLiteral("trashed"), true}}).toJson(QJsonDocument::Compact);
-    return request;
-}
-
-UploadedFile GoogleDriveClient::decodeUploadedFile(const QByteArray &data)
-{
-    using namespace StrictJson;
-    try {
-        const QJsonObject root = parseObject(data);
-        const auto id = string(root, QLatin1StringView("id"));
-        const auto name = string(root, QLatin1StringView("name"));
-        const auto link = string(root, QLatin1StringView("webViewLink"));
-        if (!id)
-            throw Unreadable{};
-        return UploadedFile{*id, name.value_or(QString()), link ? webURL(*link) : std::nullopt};
-    } catch (const Unreadable &) {
-        throw DriveSearchError::badResponse(200, QStringLiteral("Google's answer named no file."));
-    }
-}
-
-qint64 GoogleDriveClient::nextOffset(const HTTPResponse &response, qint64 total)
-{
-    // Drive holds the bytes from the first one on: only "bytes=0-N" says how many. Any other form
-    // (no unit, another start, several ranges) would make the upload skip or repeat bytes.
-    const auto range = response.header("Range");
-    static const QByteArray prefix = "bytes=0-";
-    if (!range || range->size() <= prefix.size() ||
-        QByteArrayView(*range).first(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
-        return 0;
-    const QByteArrayView digits = QByteArrayView(*range).sliced(prefix.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    // The last byte Drive holds; one at or past the end of the file is no usable answer.
-    const auto last = parseInteger(QString::fromLatin1(digits));
-    if (!last || *last >= total)
-        return 0;
-    return *last + 1;
-}
-
-QCoro::Task<QUrl> GoogleDriveClient::startUpload(Shared s, QString name, QString mimeType, qint64 size,
-                                                 std::optional<QString> parentID, std::stop_token token)
+QCoro::Task<QUrl> GoogleDriveClient::Core::startUpload(Shared s, QString name, QString mimeType, qint64 size,
+                                                       std::optional<QString> parentID, std::stop_token token)
 {
     HTTPRequest request = makeStartRequest(name, mimeType, size, parentID, s->uploadBaseURL);
     const HTTPAnswer answer = co_await sendWithRetry(s, std::move(request), std::move(token));
@@ -156,8 +74,10 @@ QCoro::Task<QUrl> GoogleDriveClient::startUpload(Shared s, QString name, QString
     co_return session;
 }
 
-QCoro::Task<Outcome> GoogleDriveClient::exchange(Shared s, HTTPRequest request, QByteArray body, qint64 total,
-                                                 UploadProgressHandler progress, std::stop_token token)
+QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(Shared s, HTTPRequest request,
+                                                                                QByteArray body, qint64 total,
+                                                                                UploadProgressHandler progress,
+                                                                                std::stop_token token)
 {
     const QString accessToken = co_await s->tokens->accessToken(token);
     request.setHeader("Authorization", "Bearer " + accessToken.toUtf8());
@@ -195,8 +115,9 @@ QCoro::Task<Outcome> GoogleDriveClient::exchange(Shared s, HTTPRequest request, 
     co_return Outcome::retry(retryAfter(answer.response), failure);
 }
 
-QCoro::Task<Outcome> GoogleDriveClient::sendPart(Shared s, int file, QString path, qint64 offset, qint64 size,
-                                                 QUrl session, UploadProgressHandlerOf progress, std::stop_token token)
+QCoro::Task<GoogleDriveClient::Core::Outcome>
+GoogleDriveClient::Core::sendPart(Shared s, int file, QString path, qint64 offset, qint64 size, QUrl session,
+                                  UploadProgressHandlerOf progress, std::stop_token token)
 {
     const qint64 length = std::min(size - offset, s->uploadChunkSize);
     QByteArray part;
@@ -224,13 +145,13 @@ QCoro::Task<UploadedFile> GoogleDriveClient::upload(QString file, QString name, 
                                                     std::optional<QString> parentID, UploadProgressHandlerOf progress,
                                                     std::stop_token token)
 {
-    return upload(d, std::move(file), std::move(name), std::move(mimeType), std::move(parentID), std::move(progress),
-                  std::move(token));
+    return Core::upload(d, std::move(file), std::move(name), std::move(mimeType), std::move(parentID),
+                        std::move(progress), std::move(token));
 }
 
-QCoro::Task<UploadedFile> GoogleDriveClient::upload(Shared s, QString path, QString name, QString mimeType,
-                                                    std::optional<QString> parentID, UploadProgressHandlerOf progress,
-                                                    std::stop_token token)
+QCoro::Task<UploadedFile> GoogleDriveClient::Core::upload(Shared s, QString path, QString name, QString mimeType,
+                                                          std::optional<QString> parentID,
+                                                          UploadProgressHandlerOf progress, std::stop_token token)
 {
     const qint64 total = fileSize(path);
     const QUrl session = co_await startUpload(s, name, mimeType, total, parentID, token);
@@ -291,10 +212,10 @@ QCoro::Task<UploadedFile> GoogleDriveClient::upload(Shared s, QString path, QStr
 
 QCoro::Task<void> GoogleDriveClient::moveToTrash(QString fileID, std::stop_token token)
 {
-    return moveToTrash(d, std::move(fileID), std::move(token));
+    return Core::moveToTrash(d, std::move(fileID), std::move(token));
 }
 
-QCoro::Task<void> GoogleDriveClient::moveToTrash(Shared s, QString fileID, std::stop_token token)
+QCoro::Task<void> GoogleDriveClient::Core::moveToTrash(Shared s, QString fileID, std::stop_token token)
 {
     HTTPRequest request = makeTrashRequest(fileID, s->baseURL);
     const HTTPAnswer answer = co_await sendWithRetry(s, std::move(request), std::move(token));

@@ -5,10 +5,7 @@
 #include "Drive/HTTPTransport.h"
 #include "Drive/RetryPolicy.h"
 
-#include <QSet>
-
 #include <memory>
-#include <variant>
 
 namespace Pondwick {
 
@@ -25,20 +22,16 @@ public:
     static QUrl defaultBaseURL();       // https://www.googleapis.com/drive/v3
     static QUrl defaultUploadBaseURL(); // https://www.googleapis.com/upload/drive/v3
 
-    // The success of one upload request: the offset Drive wants the rest of the file from, or the
-    // finished file.
-    using UploadStep = std::variant<qint64, UploadedFile>;
-
     // uploadChunkSize below 1 counts as 1.
     GoogleDriveClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<AccessTokenProviding> tokens,
                       QUrl baseURL = defaultBaseURL(), QUrl uploadBaseURL = defaultUploadBaseURL(),
                       qint64 uploadChunkSize = defaultUploadChunkSize,
                       RetryPolicy retryPolicy = RetryPolicy::standard());
 
-    const QUrl &baseURL() const { return d->baseURL; }
-    const QUrl &uploadBaseURL() const { return d->uploadBaseURL; }
-    qint64 uploadChunkSize() const { return d->uploadChunkSize; }
-    const RetryPolicy &retryPolicy() const { return d->retryPolicy; }
+    const QUrl &baseURL() const;
+    const QUrl &uploadBaseURL() const;
+    qint64 uploadChunkSize() const;
+    const RetryPolicy &retryPolicy() const;
 
     // DriveSearchService
     QCoro::Task<SearchPage> search(SearchRequest request, std::stop_token token) override;
@@ -66,86 +59,11 @@ public:
     // answer whatever its status. Throws DriveSearchError, or CancellationError when the token stops.
     QCoro::Task<HTTPAnswer> sendWithRetry(HTTPRequest request, std::stop_token token);
 
-    using QueryItems = QList<QPair<QString, QString>>;
-    // base with each component appended as one path component and the query items in this order.
-    static QUrl endpoint(const QUrl &base, const QStringList &components, const QueryItems &items);
-
-    // Requests (without the bearer token, which is added when each is sent).
-    static std::optional<HTTPRequest> makeURLRequest(const SearchRequest &request, const QUrl &baseURL);
-    static HTTPRequest makeFolderRequest(const QString &id, const QUrl &baseURL);
-    static HTTPRequest makeAboutRequest(const QUrl &baseURL);
-    static HTTPRequest makeDownloadRequest(const DownloadTarget &target, const QUrl &baseURL);
-    static HTTPRequest makeStartRequest(const QString &name, const QString &mimeType, qint64 size,
-                                        const std::optional<QString> &parentID, const QUrl &uploadBaseURL);
-    static HTTPRequest makeTrashRequest(const QString &fileID, const QUrl &baseURL);
-
-    // Answers.
-    static SearchPage decodePage(const QByteArray &data);
-    static std::optional<QDateTime> parseDate(const QString &text);
-    // A signed decimal integer: an optional sign and digits only, without overflow.
-    static std::optional<qint64> parseInteger(QStringView text);
-    static UploadedFile decodeUploadedFile(const QByteArray &data);
-    // The offset after the bytes a 308 answer confirms; 0 when its Range is missing or unusable
-    // (anything but "bytes=0-N", or reaching beyond the file's total size).
-    static qint64 nextOffset(const HTTPResponse &response, qint64 total);
-
-    // The classification of a failed answer.
-    static DriveSearchError error(int status, const QByteArray &data, const HTTPResponse &response);
-    // Whether a status is repeated at once.
-    static bool isTemporary(int status, const QByteArray &data);
-    // The seconds of a Retry-After header given as a number; none for any other form.
-    static std::optional<double> retryAfter(const HTTPResponse &response);
-    // The reasons of Google's error envelope.
-    static QSet<QString> reasons(const QByteArray &data);
-    // A browser link, kept only when it is an absolute http or https URL with a host.
-    static std::optional<QUrl> webURL(const QString &link);
-
-    // The size of a local file; DriveSearchError for a folder or a file that cannot be read.
-    static qint64 fileSize(const QString &file);
-
 private:
-    struct Settings {
-        std::shared_ptr<HTTPTransport> transport;
-        std::shared_ptr<AccessTokenProviding> tokens;
-        QUrl baseURL;
-        QUrl uploadBaseURL;
-        qint64 uploadChunkSize;
-        RetryPolicy retryPolicy;
-    };
-    using Shared = std::shared_ptr<const Settings>;
-
-    // The operations run on a shared copy of the settings, so the client may go away meanwhile.
-    static QCoro::Task<HTTPAnswer> send(Shared s, HTTPRequest request, std::stop_token token);
-    static QCoro::Task<HTTPAnswer> sendWithRefresh(Shared s, HTTPRequest request, std::stop_token token);
-    static QCoro::Task<RetryPolicy::Outcome<HTTPAnswer>> sendAttempt(Shared s, HTTPRequest request,
-                                                                     std::stop_token token);
-    static QCoro::Task<HTTPAnswer> sendWithRetry(Shared s, HTTPRequest request, std::stop_token token);
-    static QCoro::Task<SearchPage> listFiles(Shared s, SearchRequest request, std::stop_token token);
-    static QCoro::Task<std::optional<FolderInfo>> folder(Shared s, QString id, std::stop_token token);
-    static QCoro::Task<std::optional<QString>> accountEmail(Shared s, std::stop_token token);
-
-    static QCoro::Task<HTTPDownload> fetch(Shared s, HTTPRequest request, DownloadProgressHandler progress,
-                                           std::stop_token token);
-    static QCoro::Task<RetryPolicy::Outcome<QString>>
-    downloadAttempt(Shared s, HTTPRequest request, DownloadProgressHandler progress, std::stop_token token);
-    static QCoro::Task<QString> download(Shared s, DownloadTarget target, DownloadProgressHandler progress,
-                                         std::stop_token token);
-
-    static QCoro::Task<QUrl> startUpload(Shared s, QString name, QString mimeType, qint64 size,
-                                         std::optional<QString> parentID, std::stop_token token);
-    static QCoro::Task<RetryPolicy::Outcome<UploadStep>> sendPart(Shared s, int file, QString path, qint64 offset,
-                                                                  qint64 size, QUrl session,
-                                                                  UploadProgressHandlerOf progress,
-                                                                  std::stop_token token);
-    static QCoro::Task<RetryPolicy::Outcome<UploadStep>> exchange(Shared s, HTTPRequest request, QByteArray body,
-                                                                  qint64 total, UploadProgressHandler progress,
-                                                                  std::stop_token token);
-    static QCoro::Task<UploadedFile> upload(Shared s, QString file, QString name, QString mimeType,
-                                            std::optional<QString> parentID, UploadProgressHandlerOf progress,
-                                            std::stop_token token);
-    static QCoro::Task<void> moveToTrash(Shared s, QString fileID, std::stop_token token);
-
-    Shared d;
+    // The settings and the operations, which run on a shared copy of the settings so that the client
+    // may go away meanwhile.
+    class Core;
+    std::shared_ptr<const Core> d;
 };
 
 } // namespace Pondwick

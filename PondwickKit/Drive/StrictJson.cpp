@@ -34,18 +34,54 @@ QJsonObject asObject(const QJsonValue &value)
     return value.toObject();
 }
 
+QString asString(const QJsonValue &value)
+{
+    if (!value.isString())
+        throw Unreadable{};
+    return value.toString();
+}
+
+bool asBoolean(const QJsonValue &value)
+{
+    if (!value.isBool())
+        throw Unreadable{};
+    return value.toBool();
+}
+
+QStringList asStrings(const QJsonValue &value)
+{
+    if (!value.isArray())
+        throw Unreadable{};
+    const QJsonArray entries = value.toArray();
+    QStringList list;
+    list.reserve(entries.size());
+    for (const QJsonValue &entry : entries)
+        list.append(asString(entry));
+    return list;
+}
+
+QList<QJsonObject> asObjects(const QJsonValue &value)
+{
+    if (!value.isArray())
+        throw Unreadable{};
+    const QJsonArray entries = value.toArray();
+    QList<QJsonObject> list;
+    list.reserve(entries.size());
+    for (const QJsonValue &entry : entries)
+        list.append(asObject(entry));
+    return list;
+}
+
 namespace {
 
-// The member converted, none when it is missing or null; Unreadable when it has another type.
+// The member read by convert, none when it is missing or null.
 template<typename Convert>
-auto typed(const QJsonObject &object, QLatin1StringView key, QJsonValue::Type type, Convert convert)
+auto typed(const QJsonObject &object, QLatin1StringView key, Convert convert)
     -> std::optional<decltype(convert(QJsonValue()))>
 {
     const auto value = member(object, key);
     if (!value)
         return std::nullopt;
-    if (value->type() != type)
-        throw Unreadable{};
     return convert(*value);
 }
 
@@ -53,47 +89,36 @@ auto typed(const QJsonObject &object, QLatin1StringView key, QJsonValue::Type ty
 
 std::optional<QString> string(const QJsonObject &object, QLatin1StringView key)
 {
-    return typed(object, key, QJsonValue::String, [](const QJsonValue &v) { return v.toString(); });
+    return typed(object, key, asString);
 }
 
 std::optional<bool> boolean(const QJsonObject &object, QLatin1StringView key)
 {
-    return typed(object, key, QJsonValue::Bool, [](const QJsonValue &v) { return v.toBool(); });
+    return typed(object, key, asBoolean);
 }
 
 std::optional<QJsonObject> object(const QJsonObject &object, QLatin1StringView key)
 {
-    return typed(object, key, QJsonValue::Object, [](const QJsonValue &v) { return v.toObject(); });
+    return typed(object, key, asObject);
 }
 
 std::optional<QJsonArray> array(const QJsonObject &object, QLatin1StringView key)
 {
-    return typed(object, key, QJsonValue::Array, [](const QJsonValue &v) { return v.toArray(); });
+    return typed(object, key, [](const QJsonValue &value) {
+        if (!value.isArray())
+            throw Unreadable{};
+        return value.toArray();
+    });
 }
 
 std::optional<QStringList> strings(const QJsonObject &object, QLatin1StringView key)
 {
-    const auto entries = array(object, key);
-    if (!entries)
-        return std::nullopt;
-    QStringList list;
-    for (const QJsonValue &entry : *entries) {
-        if (!entry.isString())
-            throw Unreadable{};
-        list.append(entry.toString());
-    }
-    return list;
+    return typed(object, key, asStrings);
 }
 
 std::optional<QList<QJsonObject>> objects(const QJsonObject &object, QLatin1StringView key)
 {
-    const auto entries = array(object, key);
-    if (!entries)
-        return std::nullopt;
-    QList<QJsonObject> list;
-    for (const QJsonValue &entry : *entries)
-        list.append(asObject(entry));
-    return list;
+    return typed(object, key, asObjects);
 }
 
 } // namespace Pondwick::StrictJson

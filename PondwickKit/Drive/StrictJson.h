@@ -22,8 +22,13 @@ public:
 // The body as a JSON object; throws Unreadable when it is not one.
 QJsonObject parseObject(const QByteArray &data);
 
-// A value that must be an object; throws Unreadable otherwise.
+// A value that must be of that type; throws Unreadable otherwise.
 QJsonObject asObject(const QJsonValue &value);
+QString asString(const QJsonValue &value);
+bool asBoolean(const QJsonValue &value);
+// An array whose entries are all strings, or all objects.
+QStringList asStrings(const QJsonValue &value);
+QList<QJsonObject> asObjects(const QJsonValue &value);
 
 std::optional<QString> string(const QJsonObject &object, QLatin1StringView key);
 std::optional<bool> boolean(const QJsonObject &object, QLatin1StringView key);

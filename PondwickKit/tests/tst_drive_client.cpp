@@ -1,4 +1,5 @@
 #include "Async/Cancellation.h"
+#include "Drive/DriveAPI.h"
 #include "Drive/DriveQueryBuilder.h"
 #include "Drive/GoogleDriveClient.h"
 #include "DriveFixture.h"
@@ -192,8 +193,8 @@ void DriveClientTest::classification()
     QFETCH(QString, error);
     QFETCH(bool, temporary);
 
-    QCOMPARE(GoogleDriveClient::error(status, body, responseWith(headers)).description(), error);
-    QCOMPARE(GoogleDriveClient::isTemporary(status, body), temporary);
+    QCOMPARE(DriveAPI::error(status, body, responseWith(headers)).description(), error);
+    QCOMPARE(DriveAPI::isTemporary(status, body), temporary);
 }
 
 void DriveClientTest::retryAfterValues_data()
@@ -221,7 +222,7 @@ void DriveClientTest::retryAfterValues()
 {
     QFETCH(HTTPHeaders, headers);
     QFETCH(std::optional<double>, seconds);
-    QCOMPARE(GoogleDriveClient::retryAfter(responseWith(headers)), seconds);
+    QCOMPARE(DriveAPI::retryAfter(responseWith(headers)), seconds);
 }
 
 // ----- Sending
@@ -605,6 +606,10 @@ void DriveClientTest::decodePage_data()
     QTest::newRow("no files, a next page")
         << QByteArray(R"({"nextPageToken":"t"})") << true << page({}, QStringLiteral("t"));
     QTest::newRow("empty object") << QByteArray("{}") << true << page({});
+    QTest::newRow("unknown members of any type are ignored")
+        << file(R"(,"starred":"yes","kind":1,"extra":{"id":2},"spaces":[1,2])") << true << page({result("f")});
+    QTest::newRow("mimeType null takes the default") << file(R"(,"mimeType":null)") << true << page({result("f")});
+    QTest::newRow("owners empty") << file(R"(,"owners":[])") << true << page({result("f")});
 
     auto shortcut = result("f");
     shortcut.shortcutTarget = ShortcutTarget{"t", QStringLiteral("application/pdf"), std::nullopt};
@@ -669,7 +674,7 @@ void DriveClientTest::decodePage()
     QFETCH(SearchPage, page);
 
     try {
-        const SearchPage decoded = GoogleDriveClient::decodePage(body);
+        const SearchPage decoded = DriveAPI::decodePage(body);
         QVERIFY(readable);
         QCOMPARE(decoded.results.size(), page.results.size());
         for (qsizetype i = 0; i < page.results.size(); ++i) {
@@ -717,13 +722,25 @@ void DriveClientTest::parseDate_data()
     QTest::newRow("impossible hour") << "2024-05-01T24:15:30Z" << none;
     QTest::newRow("empty fraction") << "2024-05-01T10:15:30.Z" << none;
     QTest::newRow("trailing text") << "2024-05-01T10:15:30Z " << none;
+    QTest::newRow("trailing line break") << "2024-05-01T10:15:30Z\n" << none;
+    QTest::newRow("fraction beyond milliseconds")
+        << "2024-05-01T10:15:30.123999Z" << std::optional(utc(2024, 5, 1, 10, 15, 30, 123));
+    QTest::newRow("leap day") << "2024-02-29T00:00:00Z" << std::optional(utc(2024, 2, 29, 0, 0, 0));
+    QTest::newRow("no leap day") << "2023-02-29T00:00:00Z" << none;
+    QTest::newRow("year 0") << "0000-01-01T00:00:00Z" << none;
+    QTest::newRow("leap second") << "2016-12-31T23:59:60Z" << none;
+    QTest::newRow("offset of 24 hours") << "2024-05-01T10:15:30+2400" << none;
+    QTest::newRow("offset of 60 minutes") << "2024-05-01T10:15:30+0060" << none;
+    QTest::newRow("offset cut short") << "2024-05-01T10:15:30+010" << none;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("2024-05-0\xd9\xa1T10:15:30Z") << none;
+    QTest::newRow("lower-case separators") << "2024-05-01t10:15:30z" << none;
 }
 
 void DriveClientTest::parseDate()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<QDateTime>, date);
-    QCOMPARE(GoogleDriveClient::parseDate(text), date);
+    QCOMPARE(DriveAPI::parseDate(text), date);
 }
 
 void DriveClientTest::webLinks_data()
@@ -751,7 +768,7 @@ void DriveClientTest::webLinks()
 {
     QFETCH(QString, link);
     QFETCH(bool, kept);
-    const auto url = GoogleDriveClient::webURL(link);
+    const auto url = DriveAPI::webURL(link);
     QCOMPARE(url.has_value(), kept);
     if (kept)
         QCOMPARE(url->toString(), QUrl(link).toString());

@@ -1,3 +1,4 @@
+#include "Drive/DriveAPI.h"
 #include "Drive/GoogleDriveClient.h"
 #include "DriveFixture.h"
 #include "DriveResults.h"
@@ -752,7 +753,7 @@ void DriveTransferTest::nextOffset()
     response.status = 308;
     if (range)
         response.headers.append({"Range", *range});
-    QCOMPARE(GoogleDriveClient::nextOffset(response, total), offset);
+    QCOMPARE(DriveAPI::nextOffset(response, total), offset);
 }
 
 void DriveTransferTest::progressFraction()
