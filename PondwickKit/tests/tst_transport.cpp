@@ -196,6 +196,8 @@ private slots:
     void lostRoute();
     void cancellation_data();
     void cancellation();
+    void transportDestroyedWhileRunning_data();
+    void transportDestroyedWhileRunning();
     void downloadProgress_data();
     void downloadProgress();
     void uploadProgress_data();
@@ -537,6 +539,36 @@ void TransportTest::cancellation()
     } else {
         QCOMPARE(recorded.downloads->size() + recorded.uploads->size(), 1);
     }
+}
+
+void TransportTest::transportDestroyedWhileRunning_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<FakeResponse>("answer");
+    const auto slowBody = FakeResponse::text(200, pattern(200000)).inSlices(1000, 50ms);
+    QTest::newRow("send waiting for an answer") << int(sendOp) << FakeResponse::noAnswer();
+    QTest::newRow("download waiting for an answer") << int(downloadOp) << FakeResponse::noAnswer();
+    QTest::newRow("download during the body") << int(downloadOp) << slowBody;
+    QTest::newRow("upload waiting for an answer") << int(uploadOp) << FakeResponse::noAnswer();
+}
+
+// Requests still running when the transport goes away end as cancelled, leave no file, and the
+// transport's worker is gone before the requests' frames end.
+void TransportTest::transportDestroyedWhileRunning()
+{
+    QFETCH(int, operation);
+    QFETCH(FakeResponse, answer);
+    const auto op = Operation(operation);
+    m_server->respond(methodOf(op), "/media", answer);
+    HTTPRequest request(m_server->url("/media"), methodOf(op));
+    request.body = op == uploadOp ? pattern(1024 * 1024) : QByteArray();
+
+    auto running = perform(*m_transport, op, request, Recorded{}, {});
+    QTRY_VERIFY(m_server->requests().size() == 1);
+    Test::spin(100ms);
+    m_transport.reset();
+    QCOMPARE(transportCode(failureOf(std::move(running))), std::optional(TransportError::Code::cancelled));
+    QCOMPARE(filesIn(downloads()), QStringList());
 }
 
 void TransportTest::downloadProgress_data()
