@@ -83,7 +83,7 @@ QVariant ResultListModel::value(const SearchResult &result, int role)
     case OwnerIsMeRole:
         return result.owner ? QVariant(result.owner->isMe) : QVariant();
     case WebViewURLRole:
-        return optionalValue(result.webViewURL);
+        return result.webViewURL ? QVariant(result.webViewURL->url()) : QVariant();
     case DriveIDRole:
         return optionalValue(result.driveID);
     case DescriptionRole:

@@ -178,7 +178,7 @@ SearchResult resultOf(const QJsonObject &file)
             result.viewedByMeTime = date(value);
             break;
         case F::webViewLink:
-            result.webViewURL = webURL(asString(value));
+            result.webViewURL = WebLink::fromText(asString(value));
             break;
         case F::parents: {
             const QStringList parents = asStrings(value);

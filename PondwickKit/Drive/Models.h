@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Drive/WebLink.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMetaEnum>
@@ -123,7 +125,7 @@ struct SearchResult {
     std::optional<QDateTime> viewedByMeTime;
     std::optional<QString> parentID;
     std::optional<Person> owner;
-    std::optional<QUrl> webViewURL;
+    std::optional<WebLink> webViewURL;
     std::optional<QString> driveID;
     std::optional<QString> resourceKey;
     std::optional<QString> description;

@@ -85,6 +85,8 @@ private slots:
     void parseDate();
     void webLinks_data();
     void webLinks();
+    void webLinksReadAsText_data();
+    void webLinksReadAsText();
 
     void folders_data();
     void folders();
@@ -772,6 +774,58 @@ void DriveClientTest::webLinks()
     QCOMPARE(url.has_value(), kept);
     if (kept)
         QCOMPARE(url->toString(), QUrl(link).toString());
+}
+
+void DriveClientTest::webLinksReadAsText_data()
+{
+    QTest::addColumn<QString>("link");
+    for (const char *link : {
+             "https://drive.google.com/file/d/1a-B_c~9/view?usp=drivesdk",
+             "https://docs.google.com/document/d/x/edit?usp=sharing&a=b;c#heading=h.1",
+             "HTTPS://drive.google.com/x",
+             "https://Drive.Google.com/x",
+             "https://drive.google.com",
+             "https://drive.google.com?x=1",
+             "https://drive.google.com:443/x",
+             "https://drive.google.com:65536/x",
+             "https://drive.google.com:44a/x",
+             "https://drive.google.com:/x",
+             "https://drive.google.com/a%20b/%C3%A9",
+             "https://drive.google.com/%zz",
+             "https://drive.google.com/%2",
+             "https://drive.google.com/a b",
+             "https://drive.google.com/a\"b",
+             "https://drive.google.com/x#a#b",
+             "https://drive.google.com/[x]",
+             "https://drive..google.com/x",
+             "https://-drive.google.com/x",
+             "https://drive-.google.com/x",
+             "https://xn--bcher-kva.example/x",
+             "https://xn--zz.example/x",
+             "http://127.0.0.1/x",
+             "http://999.1.1.1/x",
+             "http://[::1]/x",
+             "https://user@drive.google.com/x",
+             "https://drive.google.com\\x",
+             "javascript://drive.google.com/x",
+             "https:drive.google.com/x",
+         })
+        QTest::newRow(link) << QString::fromUtf8(link);
+    QTest::newRow("label of 64 characters") << QStringLiteral("https://%1.com/x").arg(QString(64, u'a'));
+    QTest::newRow("non-ASCII host") << QString::fromUtf8("https://dr\xc3\xafve.google.com/x");
+    QTest::newRow("non-ASCII path") << QString::fromUtf8("https://drive.google.com/\xc3\xa9");
+}
+
+// A search result keeps its link as text; it takes exactly the links the rule for links keeps, as
+// the same URL.
+void DriveClientTest::webLinksReadAsText()
+{
+    QFETCH(QString, link);
+    const auto asText = WebLink::fromText(link);
+    const auto asURL = DriveAPI::webURL(link);
+    QCOMPARE(asText.has_value(), asURL.has_value());
+    if (asText)
+        QCOMPARE(asText->url(), *asURL);
 }
 
 // ----- Folder and account
