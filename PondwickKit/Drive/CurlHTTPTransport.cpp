@@ -35,6 +35,7 @@ constexpr auto longestSleep = std::chrono::milliseconds(1000);
 // Bytes handed over per call: fewer calls and system calls per byte.
 constexpr long receiveBufferSize = 512 * 1024;
 constexpr long sendBufferSize = 512 * 1024;
+constexpr qint64 fileBufferSize = 512 * 1024;
 
 std::mutex trustMutex;
 QByteArray trustedPem; // empty: the system's certificates
@@ -86,6 +87,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     qint64 bodyOffset = 0;
     Clock::time_point lastActivity;
     QByteArray received;
+    QByteArray pending; // for the file, not yet written
     qint64 receivedCount = 0;
     std::optional<std::optional<qint64>> expected;
     HTTPHeaders headers;
@@ -110,6 +112,40 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     bool left = false;  // the exchange no longer waits for it
 
     void touch() { lastActivity = Clock::now(); }
+
+    // Body bytes for the file, gathered into large writes (HTTP/2 hands them over a frame at a time).
+    void writeToFile(const char *bytes, qint64 length)
+    {
+        if (pending.size() + length > fileBufferSize)
+            flushFile();
+        if (length >= fileBufferSize) {
+            writeAll(bytes, length);
+            return;
+        }
+        if (pending.capacity() < fileBufferSize)
+            pending.reserve(fileBufferSize);
+        pending.append(bytes, qsizetype(length));
+    }
+
+    void flushFile()
+    {
+        writeAll(pending.constData(), pending.size());
+        pending.clear();
+    }
+
+    void writeAll(const char *bytes, qint64 left)
+    {
+        while (left > 0) {
+            const ssize_t count = ::write(file.get(), bytes, static_cast<size_t>(left));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError::fromErrno(errno, filePath);
+            }
+            bytes += count;
+            left -= count;
+        }
+    }
     bool wanted() const { return !left && !finished.isSettled() && !token.stop_requested(); }
 };
 
@@ -278,6 +314,13 @@ private:
     {
         CURL *easy = transfer->easy;
         transfer->result = result;
+        if (result == CURLE_OK && transfer->bodyKind == BodyKind::file) {
+            try {
+                transfer->flushFile();
+            } catch (...) {
+                transfer->sinkError = std::current_exception();
+            }
+        }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         transfer->status = static_cast<int>(status);
@@ -324,20 +367,6 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
-void writeToFile(Transfer &transfer, const char *bytes, qint64 left)
-{
-    while (left > 0) {
-        const ssize_t count = ::write(transfer.file.get(), bytes, static_cast<size_t>(left));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, transfer.filePath);
-        }
-        bytes += count;
-        left -= count;
-    }
-}
-
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<Transfer *>(user);
@@ -347,7 +376,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     transfer->touch();
     try {
         if (transfer->bodyKind == BodyKind::file)
-            writeToFile(*transfer, data, qint64(length));
+            transfer->writeToFile(data, qint64(length));
         else
             transfer->received.append(data, qsizetype(length));
     } catch (...) {
