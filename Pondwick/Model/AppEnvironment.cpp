@@ -1,5 +1,6 @@
 #include "Model/AppEnvironment.h"
 
+#include "Async/Settled.h"
 #include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
 #include "Drive/TemporaryDownloads.h"
@@ -96,11 +97,7 @@ AppEnvironment AppEnvironment::live(const Sources &sources)
 QCoro::Task<std::optional<QString>> AppEnvironment::lookUpAccountEmail(std::shared_ptr<GoogleDriveClient> client,
                                                                        std::stop_token token)
 {
-    try {
-        co_return co_await client->accountEmail(token);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    co_return (co_await settled(client->accountEmail(token))).value.value_or(std::nullopt);
 }
 
 bool AppEnvironment::openInBrowser(const QUrl &url)

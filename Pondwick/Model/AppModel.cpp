@@ -1,5 +1,6 @@
 #include "Model/AppModel.h"
 
+#include "Async/Settled.h"
 #include "Async/Sleep.h"
 #include "Model/ErrorMessages.h"
 #include "Model/ModelLog.h"
@@ -282,15 +283,11 @@ void AppModel::setCurrentRequest(std::optional<SearchRequest> request)
 
 QCoro::Task<void> AppModel::checkSavedSignIn(std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token)
 {
-    bool saved = false;
-    try {
-        saved = co_await auth->hasSavedSignIn();
-    } catch (...) {
-        saved = false; // an unreadable keyring counts as no saved sign-in
-    }
+    const auto saved = co_await settled(auth->hasSavedSignIn());
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return; // gone, or signed out while the keyring answered
-    setAccount(saved ? Account::signedIn : Account::signedOut);
+    // An unreadable keyring counts as no saved sign-in.
+    setAccount(saved.value.value_or(false) ? Account::signedIn : Account::signedOut);
     if (m_account == Account::signedIn)
         scheduleSearch(false, false);
 }
@@ -308,12 +305,7 @@ void AppModel::signIn()
 
 QCoro::Task<void> AppModel::runSignIn(std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token)
 {
-    std::exception_ptr error;
-    try {
-        co_await auth->signIn(std::nullopt, std::nullopt, token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [error] = co_await settled(auth->signIn(std::nullopt, std::nullopt, token));
     // A sign-in that ends after sign-out belongs to the session sign-out ended.
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return;
@@ -399,26 +391,18 @@ void AppModel::loadAccountDetails()
 QCoro::Task<void> AppModel::readAccountDetails(AppEnvironment::AccountEmailLookup lookup,
                                                std::shared_ptr<AuthManaging> auth, Ticket ticket, std::stop_token token)
 {
-    std::optional<QString> email;
-    try {
-        email = co_await lookup(token);
-    } catch (...) {
-        email.reset(); // no address when it cannot be had
-    }
+    const auto email = co_await settled(lookup(token));
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return;
-    setAccountEmail(email);
+    setAccountEmail(email.value.value_or(std::nullopt)); // no address when it cannot be had
 
-    std::optional<QSet<QString>> scopes;
-    try {
-        scopes = co_await auth->grantedScopes(token);
-    } catch (...) {
-        co_return; // the access flags stay as they are
-    }
-    if (token.stop_requested() || !holdsAccount(ticket) || !scopes)
+    // A failed or empty answer leaves the access flags as they are.
+    const auto granted = co_await settled(auth->grantedScopes(token));
+    if (token.stop_requested() || !holdsAccount(ticket) || !granted.value || !*granted.value)
         co_return;
-    setHasDownloadAccess(scopes->contains(GoogleOAuthConfig::readOnlyScope));
-    setHasUploadAccess(scopes->contains(GoogleOAuthConfig::fileScope) || scopes->contains(fullDriveScope));
+    const QSet<QString> &scopes = **granted.value;
+    setHasDownloadAccess(scopes.contains(GoogleOAuthConfig::readOnlyScope));
+    setHasUploadAccess(scopes.contains(GoogleOAuthConfig::fileScope) || scopes.contains(fullDriveScope));
 }
 
 void AppModel::panelDidHide()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/Sleep.h"
 #include "Async/Spawn.h"
 #include "Drive/DriveSearchError.h"
 #include "Drive/DriveServices.h"
@@ -32,7 +33,7 @@ namespace Pondwick {
 // program's own. A coroutine hook must not be a coroutine lambda with captures (pass state as
 // parameters of a coroutine function instead): the model may drop the hook while a call runs.
 struct AppModelPlatform {
-    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, std::stop_token token)>;
+    using Sleep = SleepFunction;
 
     // The wall clock: when the window hid, when uploads ended.
     std::function<QDateTime()> now;
@@ -469,6 +470,9 @@ private:
                                              std::stop_token token);
     QCoro::Task<void> runChooseFiles(std::function<QCoro::Task<QStringList>(std::stop_token)> hook,
                                      std::stop_token token);
+    // The browser approval of upload access, with the account's address as a hint.
+    QCoro::Task<void> askForUploadAccess(std::shared_ptr<AuthManaging> auth, Ticket session,
+                                         std::optional<QSet<QString>> granted, std::stop_token token);
     QCoro::Task<void> forgetCopiedUpload(QUuid uploadID, std::stop_token token);
     const UploadQueue::Item *uploadItem(const QUuid &uploadID) const;
 
@@ -477,8 +481,8 @@ private:
     // The first shown result with that identifier; null when there is none.
     const SearchResult *resultWithID(const std::optional<QString> &id) const;
     QCoro::Task<void> endCopiedLink(QString id, std::stop_token token);
-    // Waits while a copied link shows its mark; false when the model is going away.
-    QCoro::Task<bool> showCopiedMark(std::stop_token token);
+    // How long a copied link shows its mark.
+    static constexpr std::chrono::milliseconds copiedMarkShown{1500};
 
     // Folder paths and links (AppModelLinks.cpp).
     // Logs the kind, opens the link and sets the note line to `refusal` when the browser refused.
@@ -504,6 +508,9 @@ private:
                                      std::stop_token token);
     QCoro::Task<void> runDownload(QString id, QUuid run, DownloadTarget target, QString name,
                                   std::optional<qint64> size, SaveDestination destination, std::stop_token token);
+    // The file in a temporary place, download access asked for first where the grant lacks it.
+    QCoro::Task<QString> fetchWithAccess(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
+                                         std::stop_token token);
     QCoro::Task<QString> fetch(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
                                std::stop_token token);
     void applyProgress(const QString &id, const QUuid &run, const DownloadProgress &report, std::optional<qint64> size);

@@ -3,6 +3,7 @@
 
 #include "Model/AppModel.h"
 
+#include "Async/Settled.h"
 #include "Drive/DownloadDestination.h"
 #include "Drive/FileError.h"
 #include "Drive/LocalFiles.h"
@@ -188,12 +189,8 @@ QCoro::Task<void> AppModel::askWhereToSave(SearchResult result, DownloadTarget t
                                            std::stop_token token)
 {
     const auto hook = chooseSaveLocation; // kept by this frame while the dialog is open
-    std::optional<QString> chosen;
-    try {
-        chosen = co_await hook(name, token);
-    } catch (...) {
-        chosen.reset();
-    }
+    // A dialog that fails counts as cancelled.
+    const std::optional<QString> chosen = (co_await settled(hook(name, token))).value.value_or(std::nullopt);
     if (token.stop_requested())
         co_return;
     m_isChoosingSaveLocation = false;
@@ -221,32 +218,9 @@ QCoro::Task<void> AppModel::runDownload(QString id, QUuid run, DownloadTarget ta
                                         std::optional<qint64> size, SaveDestination destination, std::stop_token token)
 {
     const auto started = m_platform.elapsed();
-    std::optional<QString> temporary;
-    std::exception_ptr error;
     // A stopped token means the run was cancelled or the model is gone: each step tests it before
     // touching the model.
-    try {
-        const bool needsAccess = co_await needsDownloadAccess(token);
-        if (needsAccess)
-            co_await requestDownloadAccess(id, run, token);
-        throwIfCancelled(token);
-        bool askAgain = false;
-        try {
-            temporary = co_await fetch(id, run, target, size, token);
-        } catch (const DriveSearchError &e) {
-            if (e.kind() != DriveSearchError::Kind::insufficientScope)
-                throw;
-            askAgain = true;
-        }
-        if (askAgain) {
-            // The grant lacks the scope after all: one more approval and one more attempt.
-            co_await requestDownloadAccess(id, run, token);
-            throwIfCancelled(token);
-            temporary = co_await fetch(id, run, target, size, token);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [temporary, error] = co_await settled(fetchWithAccess(id, run, target, size, token));
     if (token.stop_requested() || !isCurrentRun(id, run)) {
         if (temporary)
             removeQuietly(*temporary);
@@ -257,19 +231,15 @@ QCoro::Task<void> AppModel::runDownload(QString id, QUuid run, DownloadTarget ta
         co_return;
     }
 
-    Saved saved;
-    try {
-        saved = co_await save(*temporary, name, destination);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto placed = co_await settled(save(*temporary, name, destination));
     // A run stopped while its file was put in place leaves the file there and changes nothing.
     if (token.stop_requested() || !isCurrentRun(id, run))
         co_return;
-    if (error) {
-        failRun(id, error);
+    if (placed.error) {
+        failRun(id, placed.error);
         co_return;
     }
+    const Saved &saved = *placed.value;
     m_downloadRuns.remove(id);
     setDownload(id, DownloadState::finished(saved.file));
     setOpenNote(saved.note);
@@ -278,6 +248,28 @@ QCoro::Task<void> AppModel::runDownload(QString id, QUuid run, DownloadTarget ta
     const qint64 bytes = file.exists() ? file.size() : 0;
     const double seconds = std::chrono::duration<double>(m_platform.elapsed() - started).count();
     qCInfo(searchLog, "download finished: bytes=%lld seconds=%.2f", static_cast<long long>(bytes), seconds);
+}
+
+QCoro::Task<QString> AppModel::fetchWithAccess(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
+                                               std::stop_token token)
+{
+    const bool needsAccess = co_await needsDownloadAccess(token);
+    if (needsAccess)
+        co_await requestDownloadAccess(id, run, token);
+    throwIfCancelled(token);
+    const auto first = co_await settled(fetch(id, run, target, size, token));
+    if (first.value)
+        co_return *first.value;
+    try {
+        std::rethrow_exception(first.error);
+    } catch (const DriveSearchError &e) {
+        if (e.kind() != DriveSearchError::Kind::insufficientScope)
+            throw;
+    }
+    // The grant lacks the scope after all: one more approval and one more attempt.
+    co_await requestDownloadAccess(id, run, token);
+    throwIfCancelled(token);
+    co_return co_await fetch(id, run, target, size, token);
 }
 
 QCoro::Task<QString> AppModel::fetch(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
@@ -415,12 +407,7 @@ QCoro::Task<void> AppModel::requestDownloadAccess(QString id, QUuid run, std::st
         qCInfo(searchLog, "download access: asked");
     }
     const TaskHandle request = m_accessRequest;
-    std::exception_ptr error;
-    try {
-        co_await request.completion().wait(token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [error] = co_await settled(request.completion().wait(token));
     if (token.stop_requested())
         throw CancellationError{}; // the run was stopped, or the model is gone
     const bool isRequest = m_accessRequest == request;
@@ -448,12 +435,9 @@ QCoro::Task<void> AppModel::askForDownloadAccess(std::optional<QString> email,
     std::optional<QString> loginHint = std::move(email);
     if (!loginHint)
         loginHint = co_await lookup(token); // only for this request: the address is not stored
-    std::optional<QSet<QString>> granted;
-    try {
-        granted = co_await auth->grantedScopes(token);
-    } catch (...) {
-        granted.reset(); // asked as if nothing had been reported
-    }
+    // Asked as if nothing had been reported when the read fails.
+    const std::optional<QSet<QString>> granted =
+        (co_await settled(auth->grantedScopes(token))).value.value_or(std::nullopt);
     throwIfCancelled(token);
     co_await auth->signIn(scopes(GoogleOAuthConfig::readOnlyScope, granted), loginHint, token);
 }

@@ -3,6 +3,7 @@
 
 #include "Model/AppModel.h"
 
+#include "Async/Settled.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
 
@@ -34,13 +35,7 @@ void AppModel::loadFolderPath(const SearchResult &result)
 QCoro::Task<void> AppModel::runFolderPath(std::shared_ptr<FolderPathResolver> resolver, QString folderID, Ticket ticket,
                                           std::stop_token token)
 {
-    std::optional<QList<FolderInfo>> chain;
-    std::exception_ptr error;
-    try {
-        chain = co_await resolver->path(folderID, token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [chain, error] = co_await settled(resolver->path(folderID, token));
     // A path of a signed-out account belongs to nobody now.
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return;

@@ -3,6 +3,8 @@
 
 #include "Model/AppModel.h"
 
+#include "Async/Settled.h"
+#include "Async/Sleep.h"
 #include "Drive/DriveWebSearch.h"
 #include "Model/AppLinks.h"
 #include "Model/ModelLog.h"
@@ -20,24 +22,6 @@ constexpr int recentFilesPageSize = 20;
 const char *text(bool value)
 {
     return value ? "true" : "false";
-}
-
-// A page, or what kept it from coming.
-struct SearchOutcome {
-    std::optional<SearchPage> page;
-    std::exception_ptr error;
-};
-
-QCoro::Task<SearchOutcome> attempt(std::shared_ptr<DriveSearchService> search, SearchRequest request,
-                                   std::stop_token token)
-{
-    SearchOutcome outcome;
-    try {
-        outcome.page = co_await search->search(std::move(request), std::move(token));
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
 }
 
 } // namespace
@@ -108,48 +92,45 @@ QCoro::Task<void> AppModel::runSearch(bool debounced, SearchRequest request, std
                                       Ticket ticket, std::stop_token token)
 {
     if (debounced) {
-        const auto sleep = m_platform.sleep; // kept by this frame while it sleeps
-        try {
-            co_await sleep(typingPause, token);
-        } catch (const CancellationError &) {
-            // a newer search takes over; the test below ends this one
-        }
+        // A newer search stops this one's pause.
+        const bool paused = co_await pauseFor(m_platform.sleep, typingPause, token);
+        if (!paused)
+            co_return;
     }
     if (token.stop_requested())
         co_return;
 
-    std::exception_ptr error;
-    try {
-        auto started = m_platform.elapsed();
-        const SearchPage page = co_await search->search(request, token);
-        if (token.stop_requested() || !holds(ticket))
-            co_return;
-        logSearch(request, page.results.size(), page, started, false);
-        if (request.mode != SearchMode::name || !page.results.isEmpty()) {
-            showPage(page, request, false);
-            co_return;
-        }
-
-        // Nothing by name: the same words in the files' text.
-        SearchRequest fallback = request;
-        fallback.mode = SearchMode::indexedText;
-        started = m_platform.elapsed();
-        const SearchPage textPage = co_await search->search(fallback, token);
-        if (token.stop_requested() || !holds(ticket))
-            co_return;
-        logSearch(fallback, textPage.results.size(), textPage, started, true);
-        showPage(textPage, fallback, true);
-        m_isSettingModeQuietly = true;
-        setMode(SearchMode::indexedText);
-        m_isSettingModeQuietly = false;
-        m_modeSwitchedAutomatically = true;
-        co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto started = m_platform.elapsed();
+    const auto [page, error] = co_await settled(search->search(request, token));
     if (token.stop_requested() || !holds(ticket))
         co_return;
-    fail(DriveSearchError::from(error));
+    if (!page) {
+        fail(DriveSearchError::from(error));
+        co_return;
+    }
+    logSearch(request, page->results.size(), *page, started, false);
+    if (request.mode != SearchMode::name || !page->results.isEmpty()) {
+        showPage(*page, request, false);
+        co_return;
+    }
+
+    // Nothing by name: the same words in the files' text.
+    SearchRequest fallback = request;
+    fallback.mode = SearchMode::indexedText;
+    started = m_platform.elapsed();
+    const auto [textPage, textError] = co_await settled(search->search(fallback, token));
+    if (token.stop_requested() || !holds(ticket))
+        co_return;
+    if (!textPage) {
+        fail(DriveSearchError::from(textError));
+        co_return;
+    }
+    logSearch(fallback, textPage->results.size(), *textPage, started, true);
+    showPage(*textPage, fallback, true);
+    m_isSettingModeQuietly = true;
+    setMode(SearchMode::indexedText);
+    m_isSettingModeQuietly = false;
+    m_modeSwitchedAutomatically = true;
 }
 
 void AppModel::loadRecentFiles(std::shared_ptr<DriveSearchService> search)
@@ -168,7 +149,7 @@ QCoro::Task<void> AppModel::runRecentFiles(SearchRequest request, std::shared_pt
                                            Ticket ticket, std::stop_token token)
 {
     const auto started = m_platform.elapsed();
-    const auto [page, error] = co_await attempt(search, request, token);
+    const auto [page, error] = co_await settled(search->search(request, token));
     if (token.stop_requested() || !holds(ticket))
         co_return;
     if (!page) {
@@ -243,7 +224,7 @@ QCoro::Task<void> AppModel::runLoadMore(SearchRequest request, std::shared_ptr<D
                                         Ticket ticket, std::stop_token token)
 {
     const auto started = m_platform.elapsed();
-    const auto [page, error] = co_await attempt(search, request, token);
+    const auto [page, error] = co_await settled(search->search(request, token));
     if (token.stop_requested())
         co_return; // the model is gone
 

@@ -4,6 +4,7 @@
 
 #include "Model/AppModel.h"
 
+#include "Async/Sleep.h"
 #include "Model/ModelLog.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace Pondwick {
 
 namespace {
 
-constexpr std::chrono::milliseconds copiedLinkShown{1500};
 // Ended upload rows stay at least this long after they ended.
 constexpr qint64 endedUploadsKept = 600; // seconds
 
@@ -234,21 +234,11 @@ void AppModel::copyLink(const SearchResult &result)
     m_tasks.spawn([this, id = result.id](std::stop_token token) { return endCopiedLink(id, std::move(token)); });
 }
 
-QCoro::Task<bool> AppModel::showCopiedMark(std::stop_token token)
-{
-    const auto sleep = m_platform.sleep; // kept by this frame while it sleeps
-    try {
-        co_await sleep(copiedLinkShown, token);
-    } catch (...) {
-        // a pause cut short ends the mark all the same, unless the model is gone
-    }
-    co_return !token.stop_requested();
-}
-
 QCoro::Task<void> AppModel::endCopiedLink(QString id, std::stop_token token)
 {
     // A later copy of another row keeps its own time.
-    const bool shown = co_await showCopiedMark(token); // not inside the condition: GCC 12 mishandles that
+    const bool shown =
+        co_await pauseFor(m_platform.sleep, copiedMarkShown, token); // not inside the condition: GCC 12 mishandles that
     if (shown && m_copiedLinkID == id)
         setCopiedLinkID(std::nullopt);
 }

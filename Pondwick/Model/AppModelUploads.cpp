@@ -3,6 +3,8 @@
 
 #include "Model/AppModel.h"
 
+#include "Async/Settled.h"
+#include "Async/Sleep.h"
 #include "Model/AppLinks.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
@@ -71,14 +73,9 @@ QCoro::Task<void> AppModel::uploadWhenAccountKnown(QStringList files, UploadQueu
                                                    std::stop_token token)
 {
     while (m_account == Account::checking) {
-        const auto sleep = m_platform.sleep; // kept by this frame while it sleeps
-        try {
-            co_await sleep(accountCheckInterval, token);
-        } catch (const CancellationError &) {
-            // an interrupted pause counts as done; the test below ends the wait when the model goes
-        }
-        if (token.stop_requested())
-            co_return;
+        const bool paused = co_await pauseFor(m_platform.sleep, accountCheckInterval, token);
+        if (!paused)
+            co_return; // the model is going away
     }
     uploadFiles(files, destination);
 }
@@ -106,12 +103,9 @@ QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token toke
         throw DriveSearchError::notSignedIn();
     const Ticket session = ticket();
 
-    std::optional<QSet<QString>> granted;
-    try {
-        granted = co_await auth->grantedScopes(token);
-    } catch (...) {
-        granted.reset(); // unknown: the upload itself tells whether access is missing
-    }
+    // Unknown when the read fails: the upload itself tells whether access is missing.
+    const std::optional<QSet<QString>> granted =
+        (co_await settled(auth->grantedScopes(token))).value.value_or(std::nullopt);
     throwIfCancelled(token);
     if (!holdsAccount(session))
         throw CancellationError{}; // signed out meanwhile; sign-out stopped the upload
@@ -126,27 +120,7 @@ QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token toke
 
     setOpenNote(QStringLiteral("Approve upload access in your browser. Google asks one time."));
     qCInfo(searchLog, "upload access: asked");
-    std::exception_ptr error;
-    try {
-        std::optional<QString> loginHint = m_accountEmail;
-        if (!loginHint) {
-            const auto lookup = m_fetchAccountEmail;
-            try {
-                loginHint = co_await lookup(token);
-            } catch (...) {
-                loginHint.reset(); // no hint when the address cannot be had
-            }
-            throwIfCancelled(token);
-            if (!holdsAccount(session))
-                throw CancellationError{};
-        }
-        co_await auth->signIn(AppModel::scopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
-        throwIfCancelled(token);
-        if (!holdsAccount(session))
-            throw CancellationError{};
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [error] = co_await settled(askForUploadAccess(auth, session, granted, token));
     if (token.stop_requested())
         throw CancellationError{}; // the model may be gone
     if (!error) {
@@ -160,6 +134,24 @@ QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token toke
         onNeedsWindow();
     if (error)
         std::rethrow_exception(error);
+}
+
+QCoro::Task<void> AppModel::askForUploadAccess(std::shared_ptr<AuthManaging> auth, Ticket session,
+                                               std::optional<QSet<QString>> granted, std::stop_token token)
+{
+    std::optional<QString> loginHint = m_accountEmail;
+    if (!loginHint) {
+        const auto lookup = m_fetchAccountEmail;
+        // No hint when the address cannot be had.
+        loginHint = (co_await settled(lookup(token))).value.value_or(std::nullopt);
+        throwIfCancelled(token);
+        if (!holdsAccount(session))
+            throw CancellationError{};
+    }
+    co_await auth->signIn(AppModel::scopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
+    throwIfCancelled(token);
+    if (!holdsAccount(session))
+        throw CancellationError{};
 }
 
 const UploadQueue::Item *AppModel::uploadItem(const QUuid &uploadID) const
@@ -203,7 +195,8 @@ void AppModel::copyUploadLink(const QUuid &uploadID)
 QCoro::Task<void> AppModel::forgetCopiedUpload(QUuid uploadID, std::stop_token token)
 {
     // A later copy of another row keeps its own time.
-    const bool shown = co_await showCopiedMark(token); // not inside the condition: GCC 12 mishandles that
+    const bool shown =
+        co_await pauseFor(m_platform.sleep, copiedMarkShown, token); // not inside the condition: GCC 12 mishandles that
     if (shown && m_copiedUploadID == uploadID)
         setCopiedUploadID(std::nullopt);
 }

@@ -1,5 +1,6 @@
 #include "Model/UploadQueue.h"
 
+#include "Async/Settled.h"
 #include "Drive/DriveSearchError.h"
 #include "Drive/FileError.h"
 #include "Drive/TransportError.h"
@@ -176,12 +177,7 @@ void UploadQueue::remove(const QUuid &id)
 QCoro::Task<void> UploadQueue::moveToTrash(QUuid id, UploadedFile file, std::shared_ptr<DriveUploadService> service,
                                            std::stop_token token)
 {
-    std::exception_ptr error;
-    try {
-        co_await service->moveToTrash(file.id, token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [error] = co_await settled(service->moveToTrash(file.id, token));
     if (token.stop_requested())
         co_return; // the queue is gone
     const int row = indexOf(id);
@@ -311,28 +307,7 @@ QCoro::Task<void> UploadQueue::run(Item item, std::stop_token token)
         finish(item.id, State::failed(QStringLiteral("The app has no Google client configuration.")));
         co_return;
     }
-    std::exception_ptr error;
-    std::optional<UploadedFile> file;
-    try {
-        co_await requestAccess(item.id, false, token);
-        bool lacksScope = false;
-        try {
-            file = co_await upload(item, service, token);
-        } catch (const DriveSearchError &failure) {
-            if (failure.kind() != DriveSearchError::Kind::insufficientScope)
-                throw;
-            lacksScope = true;
-        }
-        if (lacksScope) {
-            // A stopped item must not come back through a new access request.
-            if (!isUploading(item.id))
-                throw CancellationError{};
-            co_await requestAccess(item.id, true, token);
-            file = co_await upload(item, service, token);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [file, error] = co_await settled(uploadWithAccess(item, service, token));
     if (!error) {
         finish(item.id, State::finished(*file));
         qCInfo(uploadLog, "upload finished");
@@ -347,6 +322,26 @@ QCoro::Task<void> UploadQueue::run(Item item, std::stop_token token)
         co_return; // stopped or cleared meanwhile
     finish(item.id, State::failed(message(error, item.destination)));
     qCCritical(uploadLog, "upload failed: %s", qUtf8Printable(describe(error)));
+}
+
+QCoro::Task<UploadedFile> UploadQueue::uploadWithAccess(Item item, std::shared_ptr<DriveUploadService> service,
+                                                        std::stop_token token)
+{
+    co_await requestAccess(item.id, false, token);
+    const auto first = co_await settled(upload(item, service, token));
+    if (first.value)
+        co_return *first.value;
+    try {
+        std::rethrow_exception(first.error);
+    } catch (const DriveSearchError &failure) {
+        if (failure.kind() != DriveSearchError::Kind::insufficientScope)
+            throw;
+    }
+    // A stopped item must not come back through a new access request.
+    if (!isUploading(item.id))
+        throw CancellationError{};
+    co_await requestAccess(item.id, true, token);
+    co_return co_await upload(item, service, token);
 }
 
 QCoro::Task<void> UploadQueue::requestAccess(QUuid id, bool forced, std::stop_token token)
@@ -381,14 +376,8 @@ QCoro::Task<UploadedFile> UploadQueue::upload(Item item, std::shared_ptr<DriveUp
             },
             Qt::QueuedConnection);
     };
-    std::exception_ptr error;
-    std::optional<UploadedFile> file;
-    try {
-        file = co_await service->upload(item.file, item.name, item.mimeType, item.destination.parentID(), progress,
-                                        stop.get_token());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto [file, error] = co_await settled(
+        service->upload(item.file, item.name, item.mimeType, item.destination.parentID(), progress, stop.get_token()));
     throwIfCancelled(token);
     if (m_current && m_current->id == item.id)
         m_current.reset();

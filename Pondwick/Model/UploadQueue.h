@@ -135,6 +135,9 @@ private:
     void startWorker();
     QCoro::Task<void> work(std::stop_token token);
     QCoro::Task<void> run(Item item, std::stop_token token);
+    // The upload, asking for access first and once more when Google finds the grant lacking.
+    QCoro::Task<UploadedFile> uploadWithAccess(Item item, std::shared_ptr<DriveUploadService> service,
+                                               std::stop_token token);
     QCoro::Task<void> requestAccess(QUuid id, bool forced, std::stop_token token);
     QCoro::Task<UploadedFile> upload(Item item, std::shared_ptr<DriveUploadService> service, std::stop_token token);
     QCoro::Task<void> moveToTrash(QUuid id, UploadedFile file, std::shared_ptr<DriveUploadService> service,

@@ -1,5 +1,6 @@
 #include "Sleep.h"
 
+#include "Settled.h"
 #include "SharedResult.h"
 
 #include <QTimer>
@@ -16,6 +17,12 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, std::stop_token t
     QObject::connect(&timer, &QTimer::timeout, [elapsed]() mutable { elapsed.resolve(); });
     timer.start(std::max(duration, std::chrono::milliseconds(0)));
     co_await elapsed.wait(token);
+}
+
+QCoro::Task<bool> pauseFor(SleepFunction sleep, std::chrono::milliseconds duration, std::stop_token token)
+{
+    co_await settled(sleep(duration, token));
+    co_return !token.stop_requested();
 }
 
 QCoro::Task<void> nextTurn()

@@ -1,3 +1,4 @@
+#include "Async/Settled.h"
 #include "Async/Sleep.h"
 #include "Async/Spawn.h"
 #include "TestSupport.h"
@@ -20,7 +21,39 @@ private slots:
     void sharedResultResumesEveryWaiter();
     void settledResultIsReadyAtOnce();
     void destroyedOwnerIsNeverResumedInto();
+    void settledReportsHowWorkEnded_data();
+    void settledReportsHowWorkEnded();
+    void pauseReportsWhetherItWasStopped_data();
+    void pauseReportsWhetherItWasStopped();
 };
+
+namespace {
+
+QCoro::Task<int> plusOne(SharedResult<int> result, std::stop_token token)
+{
+    co_return co_await result.wait(token) + 1;
+}
+
+QCoro::Task<void> waitOn(SharedResult<int> result, std::stop_token token)
+{
+    co_await result.wait(token);
+}
+
+QCoro::Task<void> waitOn(SharedResult<void> gate, std::stop_token token)
+{
+    co_await gate.wait(token);
+}
+
+QString what(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
 
 void AsyncTest::spawnRunsOnTheNextTurn()
 {
@@ -195,6 +228,91 @@ void AsyncTest::destroyedOwnerIsNeverResumedInto()
     Test::spin(60ms);
     QCOMPARE(touches, 0);
     QCOMPARE(gate.waiterCount(), std::size_t(0));
+}
+
+void AsyncTest::settledReportsHowWorkEnded_data()
+{
+    QTest::addColumn<int>("form"); // 0 a task with a value, 1 a task without one, 2 an awaiter
+    QTest::addColumn<int>("end");  // 0 a value, 1 an exception, 2 stopped
+    const char *forms[] = {"task", "void task", "awaiter"};
+    const char *ends[] = {"value", "exception", "stopped"};
+    for (int form = 0; form < 3; ++form) {
+        for (int end = 0; end < 3; ++end)
+            QTest::addRow("%s: %s", forms[form], ends[end]) << form << end;
+    }
+}
+
+void AsyncTest::settledReportsHowWorkEnded()
+{
+    QFETCH(int, form);
+    QFETCH(int, end);
+    SharedResult<int> result;
+    std::stop_source stop;
+    std::optional<int> value;
+    std::exception_ptr error;
+    // Named: the coroutine refers to the lambda's captures while it waits.
+    auto observe = [&]() -> QCoro::Task<void> {
+        if (form == 1) {
+            const Settled<void> outcome = co_await settled(waitOn(result, stop.get_token()));
+            error = outcome.error;
+        } else {
+            const Settled<int> outcome = form == 0 ? co_await settled(plusOne(result, stop.get_token()))
+                                                   : co_await settled(result.wait(stop.get_token()));
+            value = outcome.value;
+            error = outcome.error;
+        }
+    };
+    auto watch = observe();
+    QVERIFY(!watch.isReady());
+    if (end == 0)
+        result.resolve(41);
+    else if (end == 1)
+        result.reject(std::make_exception_ptr(std::runtime_error("boom")));
+    else
+        stop.request_stop();
+    Test::await(watch); // never throws
+
+    QCOMPARE(error == nullptr, end == 0);
+    if (end == 0 && form != 1)
+        QCOMPARE(value, std::optional(form == 0 ? 42 : 41));
+    else
+        QCOMPARE(value, std::nullopt);
+    if (end == 1)
+        QCOMPARE(what(error), QStringLiteral("boom"));
+    QCOMPARE(isCancellation(error), end == 2);
+}
+
+void AsyncTest::pauseReportsWhetherItWasStopped_data()
+{
+    QTest::addColumn<int>("end"); // 0 the pause runs out, 1 the token stops it, 2 the sleep fails otherwise
+    QTest::addColumn<bool>("ran");
+    QTest::newRow("runs out") << 0 << true;
+    QTest::newRow("stopped") << 1 << false;
+    QTest::newRow("cut short by another error") << 2 << true;
+}
+
+void AsyncTest::pauseReportsWhetherItWasStopped()
+{
+    QFETCH(int, end);
+    QFETCH(bool, ran);
+    SharedResult<void> gate;
+    std::chrono::milliseconds asked{0};
+    SleepFunction sleep = [&asked, gate](std::chrono::milliseconds duration, std::stop_token token) {
+        asked = duration;
+        return waitOn(gate, std::move(token));
+    };
+    std::stop_source stop;
+    auto pause = pauseFor(sleep, 300ms, stop.get_token());
+    sleep = nullptr; // the pause keeps its own
+    QCOMPARE(asked, 300ms);
+    QVERIFY(!pause.isReady());
+    if (end == 0)
+        gate.resolve();
+    else if (end == 1)
+        stop.request_stop();
+    else
+        gate.reject(std::make_exception_ptr(std::runtime_error("no timer")));
+    QCOMPARE(Test::await(pause), ran);
 }
 
 QTEST_GUILESS_MAIN(AsyncTest)
