@@ -323,7 +323,7 @@ QCoro::Task<void> AppModel::runSignIn(std::shared_ptr<AuthManaging> auth, Ticket
     setSignInError(DriveSearchError::from(error));
     qCCritical(
         searchLog, "sign-in failed: %s",
-        qUtf8Printable(QStringLiteral("Optional(PondwickKit.DriveSearchError.%1)").arg(m_signInError->description())));
+        qUtf8Printable(QStringLiteral("Optional(PondwickKit.DriveSearchError.%1)").arg(logText(*m_signInError))));
     if (onNeedsWindow)
         onNeedsWindow();
 }

@@ -516,7 +516,6 @@ private:
     void applyProgress(const QString &id, const QUuid &run, const DownloadProgress &report, std::optional<qint64> size);
     // Ends the current run of the row with its error.
     void failRun(const QString &id, std::exception_ptr error);
-    static QString downloadMessage(std::exception_ptr error);
     QCoro::Task<bool> needsDownloadAccess(std::stop_token token);
     QCoro::Task<void> requestDownloadAccess(QString id, QUuid run, std::stop_token token);
     static QCoro::Task<void> askForDownloadAccess(std::optional<QString> email,

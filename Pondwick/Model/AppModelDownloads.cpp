@@ -22,9 +22,6 @@ namespace Pondwick {
 
 namespace {
 
-const QString approvalRefused = QStringLiteral("You did not approve download access, so the app downloaded nothing.");
-const QString couldNotSave = QStringLiteral("The app could not save the file to the Downloads folder: ");
-
 // What a file operation on the worker thread ended with.
 struct FileOutcome {
     QString path;
@@ -73,21 +70,6 @@ QString savedNote(const QString &file, const QString &folder)
 {
     return QStringLiteral("Saved “") + QFileInfo(file).fileName() + QStringLiteral("” to ") + displayName(folder) +
            QLatin1Char('.');
-}
-
-// The error as the log names it: a Drive error by its case.
-QString logDescription(std::exception_ptr error)
-{
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const DriveSearchError &e) {
-        text = e.description();
-    } catch (...) {
-        text = errorDescription(std::current_exception());
-    }
-    const auto paren = text.indexOf(QLatin1Char('('));
-    return paren < 0 ? text : text.left(paren);
 }
 
 } // namespace
@@ -260,12 +242,9 @@ QCoro::Task<QString> AppModel::fetchWithAccess(QString id, QUuid run, DownloadTa
     const auto first = co_await settled(fetch(id, run, target, size, token));
     if (first.value)
         co_return *first.value;
-    try {
+    const auto drive = DriveSearchError::of(first.error);
+    if (!drive || drive->kind() != DriveSearchError::Kind::insufficientScope)
         std::rethrow_exception(first.error);
-    } catch (const DriveSearchError &e) {
-        if (e.kind() != DriveSearchError::Kind::insufficientScope)
-            throw;
-    }
     // The grant lacks the scope after all: one more approval and one more attempt.
     co_await requestDownloadAccess(id, run, token);
     throwIfCancelled(token);
@@ -307,53 +286,15 @@ void AppModel::failRun(const QString &id, std::exception_ptr error)
         removeDownload(id);
         return;
     }
-    qCCritical(searchLog, "download failed: %s", qUtf8Printable(logDescription(error)));
-    try {
-        std::rethrow_exception(error);
-    } catch (const DriveSearchError &e) {
-        if (e.kind() == DriveSearchError::Kind::notSignedIn ||
-            e.kind() == DriveSearchError::Kind::authorizationExpired) {
-            removeDownload(id);
-            fail(e); // signs the window out; the note line stays
-            return;
-        }
-    } catch (...) {
+    qCCritical(searchLog, "download failed: %s", qUtf8Printable(logText(error, LogDetail::caseOnly)));
+    if (const auto drive = DriveSearchError::of(error); drive && drive->endsSession()) {
+        removeDownload(id);
+        fail(*drive); // signs the window out; the note line stays
+        return;
     }
     const QString message = downloadMessage(error);
     setDownload(id, DownloadState::failed(message));
     setOpenNote(message);
-}
-
-QString AppModel::downloadMessage(std::exception_ptr error)
-{
-    using Kind = DriveSearchError::Kind;
-    try {
-        std::rethrow_exception(error);
-    } catch (const DriveSearchError &e) {
-        switch (e.kind()) {
-        case Kind::signInRefused:
-            return e.reason() == QLatin1String("access_denied") ? approvalRefused : userMessage(e);
-        case Kind::scopeNotGranted:
-            return approvalRefused;
-        case Kind::permissionDenied:
-            return e.message().isEmpty() ? QStringLiteral("Google refused the download.")
-                                         : QStringLiteral("Google refused the download: ") + e.message();
-        case Kind::badResponse:
-            if (e.status() == 404)
-                return QStringLiteral(
-                    "Google did not find the file. It may be deleted, or the browser approved another account.");
-            return userMessage(e);
-        case Kind::signInTimedOut:
-            return QStringLiteral("The approval did not finish in time. Start the download again.");
-        case Kind::insufficientScope:
-            return QStringLiteral(
-                "Google still refuses download access. Disconnect the account, connect it again, then retry.");
-        default:
-            return userMessage(e);
-        }
-    } catch (...) {
-    }
-    return couldNotSave + errorDescription(error);
 }
 
 void AppModel::cancelDownload(const SearchResult &result)

@@ -41,7 +41,7 @@ QCoro::Task<void> AppModel::runFolderPath(std::shared_ptr<FolderPathResolver> re
         co_return;
     if (!chain) {
         m_requestedFolders.remove(folderID); // the next row of this folder asks again
-        qCCritical(searchLog, "folder path failed: %s", qUtf8Printable(DriveSearchError::from(error).description()));
+        qCCritical(searchLog, "folder path failed: %s", qUtf8Printable(logText(DriveSearchError::from(error))));
         co_return;
     }
     // Kept whatever search runs now: the paths serve every later row of the folder.

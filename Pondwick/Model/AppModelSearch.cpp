@@ -180,8 +180,7 @@ void AppModel::showPage(const SearchPage &page, const SearchRequest &request, bo
 
 void AppModel::fail(const DriveSearchError &error)
 {
-    if (error.kind() == DriveSearchError::Kind::notSignedIn ||
-        error.kind() == DriveSearchError::Kind::authorizationExpired) {
+    if (error.endsSession()) {
         clearResults();
         endAccountSession();
         setAccount(Account::signedOut);
@@ -189,7 +188,7 @@ void AppModel::fail(const DriveSearchError &error)
     } else {
         setStatus(SearchStatus::failed(error));
     }
-    qCCritical(searchLog, "search failed: %s", qUtf8Printable(error.description()));
+    qCCritical(searchLog, "search failed: %s", qUtf8Printable(logText(error)));
 }
 
 void AppModel::logSearch(const SearchRequest &request, qsizetype count, const SearchPage &page,

@@ -37,29 +37,6 @@ std::optional<QString> localPath(const QString &entry)
     return QDir::cleanPath(path);
 }
 
-QString quoted(const QString &name)
-{
-    return QChar(0x201C) + name + QChar(0x201D);
-}
-
-std::optional<DriveSearchError> driveError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DriveSearchError &failure) {
-        return failure;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-// The log's rendering: a Drive error's case with its values, else the error's own text.
-QString describe(const std::exception_ptr &error)
-{
-    const auto drive = driveError(error);
-    return drive ? drive->description() : errorDescription(error);
-}
-
 } // namespace
 
 bool UploadQueue::State::isActive() const
@@ -192,10 +169,10 @@ QCoro::Task<void> UploadQueue::moveToTrash(QUuid id, UploadedFile file, std::sha
     }
     if (row >= 0) {
         m_items[row].state = State::finished(file);
-        m_items[row].note = removeMessage(error);
+        m_items[row].note = uploadRemoveMessage(error);
         changed(row);
     }
-    qCCritical(uploadLog, "remove failed: %s", qUtf8Printable(describe(error)));
+    qCCritical(uploadLog, "remove failed: %s", qUtf8Printable(logText(error)));
 }
 
 void UploadQueue::clearEnded(const QDateTime &before)
@@ -223,51 +200,6 @@ QString UploadQueue::mimeType(const QString &file)
     if (!type.isValid() || type.isDefault() || type.name() == QLatin1String("application/x-zerosize"))
         return genericMimeType;
     return type.name();
-}
-
-QString UploadQueue::message(const std::exception_ptr &error, const Destination &destination)
-{
-    using Kind = DriveSearchError::Kind;
-    const auto drive = driveError(error);
-    if (!drive)
-        return errorDescription(error);
-    const bool toFolder = destination.kind == Destination::Kind::folder;
-    switch (drive->kind()) {
-    case Kind::signInRefused:
-        if (drive->reason() == QLatin1String("access_denied"))
-            return QStringLiteral("Upload access was not approved. Try again to approve it in your browser.");
-        break;
-    case Kind::permissionDenied:
-        if (drive->message().contains(QLatin1String("quota"), Qt::CaseInsensitive))
-            return QStringLiteral("Your Google Drive storage is full.");
-        if (toFolder)
-            return QStringLiteral("You can't add files to ") + quoted(destination.name) + QLatin1Char('.');
-        break;
-    case Kind::badResponse:
-        if (drive->status() == 0)
-            return drive->message();
-        if (drive->status() == 404) {
-            return toFolder ? QStringLiteral("The folder ") + quoted(destination.name) +
-                                  QStringLiteral(" is no longer available.")
-                            : QStringLiteral("Google Drive could not find the place for the file.");
-        }
-        break;
-    case Kind::insufficientScope:
-        return QStringLiteral("Google did not allow the upload. Try again to approve upload access.");
-    case Kind::scopeNotGranted:
-        return QStringLiteral("Upload access was not approved. Try again to approve it in your browser.");
-    default:
-        break;
-    }
-    return userMessage(*drive);
-}
-
-QString UploadQueue::removeMessage(const std::exception_ptr &error)
-{
-    const auto drive = driveError(error);
-    if (drive && drive->kind() == DriveSearchError::Kind::permissionDenied)
-        return QStringLiteral("Google Drive did not let the app remove this file. Delete it in Google Drive.");
-    return QStringLiteral("Remove failed: ") + (drive ? userMessage(*drive) : errorDescription(error));
 }
 
 void UploadQueue::openFile(const QString &file)
@@ -320,8 +252,8 @@ QCoro::Task<void> UploadQueue::run(Item item, std::stop_token token)
     const int row = indexOf(item.id);
     if (row < 0 || !m_items.at(row).state.isActive())
         co_return; // stopped or cleared meanwhile
-    finish(item.id, State::failed(message(error, item.destination)));
-    qCCritical(uploadLog, "upload failed: %s", qUtf8Printable(describe(error)));
+    finish(item.id, State::failed(uploadMessage(error, item.destination)));
+    qCCritical(uploadLog, "upload failed: %s", qUtf8Printable(logText(error)));
 }
 
 QCoro::Task<UploadedFile> UploadQueue::uploadWithAccess(Item item, std::shared_ptr<DriveUploadService> service,
@@ -331,12 +263,9 @@ QCoro::Task<UploadedFile> UploadQueue::uploadWithAccess(Item item, std::shared_p
     const auto first = co_await settled(upload(item, service, token));
     if (first.value)
         co_return *first.value;
-    try {
+    const auto drive = DriveSearchError::of(first.error);
+    if (!drive || drive->kind() != DriveSearchError::Kind::insufficientScope)
         std::rethrow_exception(first.error);
-    } catch (const DriveSearchError &failure) {
-        if (failure.kind() != DriveSearchError::Kind::insufficientScope)
-            throw;
-    }
     // A stopped item must not come back through a new access request.
     if (!isUploading(item.id))
         throw CancellationError{};

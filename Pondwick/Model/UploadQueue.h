@@ -113,10 +113,6 @@ public:
 
     // The MIME type sent for a local file: from its content and name, else application/octet-stream.
     static QString mimeType(const QString &file);
-    // The sentence a failed upload's row shows.
-    static QString message(const std::exception_ptr &error, const Destination &destination);
-    // The note of a finished row whose move to the trash failed.
-    static QString removeMessage(const std::exception_ptr &error);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

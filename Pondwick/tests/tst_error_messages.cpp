@@ -1,8 +1,13 @@
+#include "Drive/TransportError.h"
 #include "Model/ErrorMessages.h"
+#include "Texts/PlatformTexts.h"
 
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace Pondwick;
+using Destination = UploadQueue::Destination;
 
 class ErrorMessagesTest : public QObject {
     Q_OBJECT
@@ -10,6 +15,10 @@ class ErrorMessagesTest : public QObject {
 private slots:
     void sentences_data();
     void sentences();
+    void uploadMessages_data();
+    void uploadMessages();
+    void uploadRemoveMessages_data();
+    void uploadRemoveMessages();
 };
 
 void ErrorMessagesTest::sentences_data()
@@ -71,6 +80,90 @@ void ErrorMessagesTest::sentences()
     QFETCH(DriveSearchError, error);
     QFETCH(QString, sentence);
     QCOMPARE(userMessage(error), sentence);
+}
+
+void ErrorMessagesTest::uploadMessages_data()
+{
+    QTest::addColumn<std::exception_ptr>("error");
+    QTest::addColumn<Destination>("destination");
+    QTest::addColumn<QString>("message");
+
+    const auto e = [](auto error) { return std::make_exception_ptr(error); };
+    const Destination myDrive = Destination::myDrive();
+    const Destination reports = Destination::folder(QStringLiteral("folder-1"), QStringLiteral("Reports"));
+    const QString notApproved =
+        QStringLiteral("Upload access was not approved. Try again to approve it in your browser.");
+    const QString full = QStringLiteral("Your Google Drive storage is full.");
+
+    QTest::newRow("not a Drive error") << e(std::runtime_error("The disk is on fire.")) << reports
+                                       << "The disk is on fire.";
+    QTest::newRow("transport error") << e(TransportError(TransportError::Code::secureConnectionFailed,
+                                                         "A secure connection failed."))
+                                     << myDrive << "A secure connection failed.";
+    QTest::newRow("approval refused") << e(DriveSearchError::signInRefused("access_denied")) << myDrive << notApproved;
+    QTest::newRow("other refusal") << e(DriveSearchError::signInRefused("admin_policy_enforced")) << reports
+                                   << userMessage(DriveSearchError::signInRefused("admin_policy_enforced"));
+    QTest::newRow("quota, lower case, folder")
+        << e(DriveSearchError::permissionDenied("The user's Drive storage quota has been exceeded.")) << reports
+        << full;
+    QTest::newRow("quota, capitals, My Drive")
+        << e(DriveSearchError::permissionDenied("QUOTA EXCEEDED")) << myDrive << full;
+    QTest::newRow("quota, mixed case") << e(DriveSearchError::permissionDenied("storageQuotaExceeded")) << myDrive
+                                       << full;
+    QTest::newRow("permission denied, folder") << e(DriveSearchError::permissionDenied("Insufficient permissions."))
+                                               << reports << "You can't add files to “Reports”.";
+    QTest::newRow("permission denied, My Drive")
+        << e(DriveSearchError::permissionDenied("Insufficient permissions.")) << myDrive
+        << userMessage(DriveSearchError::permissionDenied("Insufficient permissions."));
+    QTest::newRow("status 0 passes through")
+        << e(DriveSearchError::badResponse(0, "The file changed while the app uploaded it.")) << reports
+        << "The file changed while the app uploaded it.";
+    QTest::newRow("404, folder") << e(DriveSearchError::badResponse(404, "File not found.")) << reports
+                                 << "The folder “Reports” is no longer available.";
+    QTest::newRow("404, My Drive") << e(DriveSearchError::badResponse(404, "File not found.")) << myDrive
+                                   << "Google Drive could not find the place for the file.";
+    QTest::newRow("other status") << e(DriveSearchError::badResponse(400, "Bad request.")) << reports
+                                  << userMessage(DriveSearchError::badResponse(400, "Bad request."));
+    QTest::newRow("insufficient scope") << e(DriveSearchError::insufficientScope()) << reports
+                                        << "Google did not allow the upload. Try again to approve upload access.";
+    QTest::newRow("scope not granted") << e(DriveSearchError::scopeNotGranted()) << myDrive << notApproved;
+    QTest::newRow("offline") << e(DriveSearchError::offline()) << myDrive << PlatformTexts::offline;
+    QTest::newRow("rate limited") << e(DriveSearchError::rateLimited(3.0)) << reports
+                                  << userMessage(DriveSearchError::rateLimited(3.0));
+    QTest::newRow("not signed in") << e(DriveSearchError::notSignedIn()) << myDrive
+                                   << "No Google account is connected.";
+}
+
+void ErrorMessagesTest::uploadMessages()
+{
+    QFETCH(std::exception_ptr, error);
+    QFETCH(Destination, destination);
+    QFETCH(QString, message);
+    QCOMPARE(uploadMessage(error, destination), message);
+}
+
+void ErrorMessagesTest::uploadRemoveMessages_data()
+{
+    QTest::addColumn<std::exception_ptr>("error");
+    QTest::addColumn<QString>("note");
+
+    const auto e = [](auto error) { return std::make_exception_ptr(error); };
+    const QString refused =
+        QStringLiteral("Google Drive did not let the app remove this file. Delete it in Google Drive.");
+    QTest::newRow("permission denied") << e(DriveSearchError::permissionDenied("Insufficient permissions.")) << refused;
+    QTest::newRow("permission denied, quota") << e(DriveSearchError::permissionDenied("quota")) << refused;
+    QTest::newRow("offline") << e(DriveSearchError::offline()) << "Remove failed: " + PlatformTexts::offline;
+    QTest::newRow("server") << e(DriveSearchError::server(500))
+                            << "Remove failed: " + userMessage(DriveSearchError::server(500));
+    QTest::newRow("not a Drive error") << e(std::runtime_error("The disk is on fire."))
+                                       << "Remove failed: The disk is on fire.";
+}
+
+void ErrorMessagesTest::uploadRemoveMessages()
+{
+    QFETCH(std::exception_ptr, error);
+    QFETCH(QString, note);
+    QCOMPARE(uploadRemoveMessage(error), note);
 }
 
 QTEST_GUILESS_MAIN(ErrorMessagesTest)

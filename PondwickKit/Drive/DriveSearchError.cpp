@@ -36,6 +36,11 @@ bool DriveSearchError::isTemporary() const
     }
 }
 
+bool DriveSearchError::endsSession() const
+{
+    return m_kind == Kind::notSignedIn || m_kind == Kind::authorizationExpired;
+}
+
 QString DriveSearchError::caseName() const
 {
     static const char *const names[] = {
@@ -131,6 +136,18 @@ DriveSearchError DriveSearchError::from(std::exception_ptr error)
     return badResponse(0, errorDescription(error));
 }
 
+std::optional<DriveSearchError> DriveSearchError::of(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const DriveSearchError &drive) {
+        return drive;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 QString errorDescription(const std::exception_ptr &error)
 {
     try {
@@ -141,6 +158,22 @@ QString errorDescription(const std::exception_ptr &error)
     } catch (...) {
     }
     return QStringLiteral("An unknown error occurred.");
+}
+
+QString logText(const DriveSearchError &error, LogDetail detail)
+{
+    return detail == LogDetail::caseOnly ? error.caseName() : error.description();
+}
+
+QString logText(const std::exception_ptr &error, LogDetail detail)
+{
+    if (const auto drive = DriveSearchError::of(error))
+        return logText(*drive, detail);
+    const QString text = errorDescription(error);
+    if (detail == LogDetail::full)
+        return text;
+    const auto paren = text.indexOf(QLatin1Char('('));
+    return paren < 0 ? text : text.left(paren);
 }
 
 } // namespace Pondwick

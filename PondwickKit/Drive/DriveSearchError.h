@@ -71,6 +71,8 @@ public:
 
     // Rate limits, server errors, offline and time-outs.
     bool isTemporary() const;
+    // The signed-in session is over: nobody is signed in, or the sign-in expired.
+    bool endsSession() const;
 
     // The case name alone, e.g. "insufficientScope".
     QString caseName() const;
@@ -84,6 +86,8 @@ public:
     // `badResponse` with status 0. Cancellation is not singled out.
     static DriveSearchError from(std::exception_ptr error);
     static DriveSearchError from(const std::exception &error);
+    // The error itself when it is a DriveSearchError; none for any other error.
+    static std::optional<DriveSearchError> of(const std::exception_ptr &error);
 
 private:
     Kind m_kind;
@@ -95,5 +99,15 @@ private:
 
 // An error's own sentence (our errors' what() is their localized description).
 QString errorDescription(const std::exception_ptr &error);
+
+// How much of an error a log line shows.
+enum class LogDetail {
+    full,     // a Drive error's case with its values: `server(status: 503)`
+    caseOnly, // a Drive error's case alone; any other error's text before its first parenthesis
+};
+
+// An error as the log shows it: a Drive error by its case, any other error by its own sentence.
+QString logText(const DriveSearchError &error, LogDetail detail = LogDetail::full);
+QString logText(const std::exception_ptr &error, LogDetail detail = LogDetail::full);
 
 } // namespace Pondwick

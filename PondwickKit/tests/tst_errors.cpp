@@ -12,44 +12,49 @@ class ErrorsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void temporaryCases_data();
-    void temporaryCases();
+    void caseTraits_data();
+    void caseTraits();
     void equality();
     void fromTransport_data();
     void fromTransport();
     void fromOtherErrors();
     void fromQtFailures_data();
     void fromQtFailures();
+    void logTexts_data();
+    void logTexts();
 };
 
-void ErrorsTest::temporaryCases_data()
+void ErrorsTest::caseTraits_data()
 {
     QTest::addColumn<DriveSearchError>("error");
     QTest::addColumn<bool>("temporary");
-    QTest::newRow("signInRefused") << DriveSearchError::signInRefused("access_denied") << false;
-    QTest::newRow("rateLimited") << DriveSearchError::rateLimited() << true;
-    QTest::newRow("rateLimited 3 s") << DriveSearchError::rateLimited(3) << true;
-    QTest::newRow("permissionDenied") << DriveSearchError::permissionDenied("no") << false;
-    QTest::newRow("server 500") << DriveSearchError::server(500) << true;
-    QTest::newRow("server 501") << DriveSearchError::server(501) << true;
-    QTest::newRow("badResponse 503") << DriveSearchError::badResponse(503, "x") << false;
-    QTest::newRow("notSignedIn") << DriveSearchError::notSignedIn() << false;
-    QTest::newRow("authorizationExpired") << DriveSearchError::authorizationExpired() << false;
-    QTest::newRow("signInTimedOut") << DriveSearchError::signInTimedOut() << false;
-    QTest::newRow("signInStateMismatch") << DriveSearchError::signInStateMismatch() << false;
-    QTest::newRow("offline") << DriveSearchError::offline() << true;
-    QTest::newRow("timedOut") << DriveSearchError::timedOut() << true;
-    QTest::newRow("invalidPageToken") << DriveSearchError::invalidPageToken() << false;
-    QTest::newRow("missingClientConfiguration") << DriveSearchError::missingClientConfiguration() << false;
-    QTest::newRow("insufficientScope") << DriveSearchError::insufficientScope() << false;
-    QTest::newRow("scopeNotGranted") << DriveSearchError::scopeNotGranted() << false;
+    QTest::addColumn<bool>("endsSession");
+    QTest::newRow("signInRefused") << DriveSearchError::signInRefused("access_denied") << false << false;
+    QTest::newRow("rateLimited") << DriveSearchError::rateLimited() << true << false;
+    QTest::newRow("rateLimited 3 s") << DriveSearchError::rateLimited(3) << true << false;
+    QTest::newRow("permissionDenied") << DriveSearchError::permissionDenied("no") << false << false;
+    QTest::newRow("server 500") << DriveSearchError::server(500) << true << false;
+    QTest::newRow("server 501") << DriveSearchError::server(501) << true << false;
+    QTest::newRow("badResponse 503") << DriveSearchError::badResponse(503, "x") << false << false;
+    QTest::newRow("notSignedIn") << DriveSearchError::notSignedIn() << false << true;
+    QTest::newRow("authorizationExpired") << DriveSearchError::authorizationExpired() << false << true;
+    QTest::newRow("signInTimedOut") << DriveSearchError::signInTimedOut() << false << false;
+    QTest::newRow("signInStateMismatch") << DriveSearchError::signInStateMismatch() << false << false;
+    QTest::newRow("offline") << DriveSearchError::offline() << true << false;
+    QTest::newRow("timedOut") << DriveSearchError::timedOut() << true << false;
+    QTest::newRow("invalidPageToken") << DriveSearchError::invalidPageToken() << false << false;
+    QTest::newRow("missingClientConfiguration") << DriveSearchError::missingClientConfiguration() << false << false;
+    QTest::newRow("insufficientScope") << DriveSearchError::insufficientScope() << false << false;
+    QTest::newRow("scopeNotGranted") << DriveSearchError::scopeNotGranted() << false << false;
 }
 
-void ErrorsTest::temporaryCases()
+void ErrorsTest::caseTraits()
 {
     QFETCH(DriveSearchError, error);
     QFETCH(bool, temporary);
+    QFETCH(bool, endsSession);
     QCOMPARE(error.isTemporary(), temporary);
+    QCOMPARE(error.endsSession(), endsSession);
     QVERIFY(QString::fromUtf8(error.what()).startsWith(error.caseName()));
 }
 
@@ -109,6 +114,46 @@ void ErrorsTest::fromOtherErrors()
     QCOMPARE(DriveSearchError::from(std::make_exception_ptr(std::runtime_error("disk full"))),
              DriveSearchError::badResponse(0, "disk full"));
     QCOMPARE(DriveSearchError::from(std::make_exception_ptr(42)).kind(), Kind::badResponse);
+
+    // Only a service error is one.
+    QCOMPARE(DriveSearchError::of(std::make_exception_ptr(DriveSearchError::server(502))),
+             std::optional(DriveSearchError::server(502)));
+    QCOMPARE(DriveSearchError::of(std::make_exception_ptr(TransportError(Code::timedOut))), std::nullopt);
+    QCOMPARE(DriveSearchError::of(std::make_exception_ptr(CancellationError{})), std::nullopt);
+    QCOMPARE(DriveSearchError::of(nullptr), std::nullopt);
+}
+
+void ErrorsTest::logTexts_data()
+{
+    QTest::addColumn<std::exception_ptr>("error");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("caseOnly");
+    const auto e = [](auto error) { return std::make_exception_ptr(error); };
+    QTest::newRow("case with values") << e(DriveSearchError::server(503)) << "server(status: 503)"
+                                      << "server";
+    QTest::newRow("message with parentheses")
+        << e(DriveSearchError::badResponse(0, "lost (reset)")) << "badResponse(status: 0, message: \"lost (reset)\")"
+        << "badResponse";
+    QTest::newRow("case alone") << e(DriveSearchError::offline()) << "offline"
+                                << "offline";
+    QTest::newRow("another error") << e(std::runtime_error("The disk (sda) failed.")) << "The disk (sda) failed."
+                                   << "The disk ";
+    QTest::newRow("another error without parentheses")
+        << e(TransportError(Code::unknown, "Proxy refused")) << "Proxy refused"
+        << "Proxy refused";
+}
+
+void ErrorsTest::logTexts()
+{
+    QFETCH(std::exception_ptr, error);
+    QFETCH(QString, full);
+    QFETCH(QString, caseOnly);
+    QCOMPARE(logText(error), full);
+    QCOMPARE(logText(error, LogDetail::caseOnly), caseOnly);
+    if (const auto drive = DriveSearchError::of(error)) {
+        QCOMPARE(logText(*drive), full);
+        QCOMPARE(logText(*drive, LogDetail::caseOnly), caseOnly);
+    }
 }
 
 void ErrorsTest::fromQtFailures_data()
