@@ -58,13 +58,13 @@ bool AppModel::DownloadState::operator==(const DownloadState &other) const
     if (kind != other.kind)
         return false;
     switch (kind) {
-    case DownloadStateKind::downloading:
+    case DownloadStateKind::Downloading:
         return fraction == other.fraction;
-    case DownloadStateKind::finished:
+    case DownloadStateKind::Finished:
         return file == other.file;
-    case DownloadStateKind::failed:
+    case DownloadStateKind::Failed:
         return message == other.message;
-    case DownloadStateKind::waitingForAccess:
+    case DownloadStateKind::WaitingForAccess:
         break;
     }
     return true;
@@ -90,7 +90,7 @@ AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform p
     deriveProperties();
     watchNetwork();
     if (!m_auth) {
-        setAccount(Account::missingConfiguration);
+        setAccount(Account::MissingConfiguration);
         return;
     }
     m_tasks.spawn([this, auth = m_auth, ticket = ticket()](std::stop_token token) {
@@ -162,7 +162,7 @@ QVariantMap AppModel::downloadState(const QString &resultID) const
         state.insert(QStringLiteral("fraction"), *found->fraction);
     if (found->file)
         state.insert(QStringLiteral("file"), *found->file);
-    if (found->kind == DownloadStateKind::failed)
+    if (found->kind == DownloadStateKind::Failed)
         state.insert(QStringLiteral("message"), found->message);
     return state;
 }
@@ -238,8 +238,8 @@ void AppModel::setHasUploadAccess(std::optional<bool> access)
 
 void AppModel::setSelection(std::optional<QString> selection)
 {
-    if (update(m_selection, std::move(selection), &AppModel::selectionChanged) && m_rowAction != RowAction::open)
-        setRowAction(RowAction::open);
+    if (update(m_selection, std::move(selection), &AppModel::selectionChanged) && m_rowAction != RowAction::Open)
+        setRowAction(RowAction::Open);
 }
 
 void AppModel::setRowAction(RowAction action)
@@ -287,16 +287,16 @@ QCoro::Task<void> AppModel::checkSavedSignIn(std::shared_ptr<AuthManaging> auth,
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return; // gone, or signed out while the keyring answered
     // An unreadable keyring counts as no saved sign-in.
-    setAccount(saved.value.value_or(false) ? Account::signedIn : Account::signedOut);
-    if (m_account == Account::signedIn)
+    setAccount(saved.value.value_or(false) ? Account::SignedIn : Account::SignedOut);
+    if (m_account == Account::SignedIn)
         scheduleSearch(false, false);
 }
 
 void AppModel::signIn()
 {
-    if (!m_auth || m_account != Account::signedOut)
+    if (!m_auth || m_account != Account::SignedOut)
         return;
-    setAccount(Account::signingIn);
+    setAccount(Account::SigningIn);
     setSignInError(std::nullopt);
     m_tasks.spawn([this, auth = m_auth, ticket = ticket()](std::stop_token token) {
         return runSignIn(auth, ticket, std::move(token));
@@ -310,14 +310,14 @@ QCoro::Task<void> AppModel::runSignIn(std::shared_ptr<AuthManaging> auth, Ticket
     if (token.stop_requested() || !holdsAccount(ticket))
         co_return;
     if (!error) {
-        setAccount(Account::signedIn);
+        setAccount(Account::SignedIn);
         qCInfo(searchLog, "sign-in succeeded");
         if (onNeedsWindow)
             onNeedsWindow();
         scheduleSearch(false, false);
         co_return;
     }
-    setAccount(Account::signedOut);
+    setAccount(Account::SignedOut);
     if (isCancellation(error))
         co_return;
     setSignInError(DriveSearchError::from(error));
@@ -330,7 +330,7 @@ QCoro::Task<void> AppModel::runSignIn(std::shared_ptr<AuthManaging> auth, Ticket
 
 void AppModel::cancelSignIn()
 {
-    if (!m_auth || m_account != Account::signingIn)
+    if (!m_auth || m_account != Account::SigningIn)
         return;
     // The running sign-in then ends by cancellation, which returns the account to signed out.
     m_auth->cancelSignIn();
@@ -355,7 +355,7 @@ void AppModel::signOut()
     setAccountEmail(std::nullopt);
     setHasDownloadAccess(std::nullopt);
     setHasUploadAccess(std::nullopt);
-    setAccount(Account::signedOut);
+    setAccount(Account::SignedOut);
     setSignInError(std::nullopt);
     // Not owned by the model: forgetting the saved sign-in must finish even when the model ends.
     spawn([resolver = m_folderResolver, auth = m_auth](std::stop_token) { return finishSignOut(resolver, auth); });
@@ -381,7 +381,7 @@ void AppModel::endAccountSession()
 
 void AppModel::loadAccountDetails()
 {
-    if (m_account != Account::signedIn || !m_auth)
+    if (m_account != Account::SignedIn || !m_auth)
         return;
     m_tasks.spawn([this, lookup = m_fetchAccountEmail, auth = m_auth, ticket = ticket()](std::stop_token token) {
         return readAccountDetails(lookup, auth, ticket, std::move(token));

@@ -98,52 +98,52 @@ class AppModel : public QObject {
     Q_PROPERTY(bool canContinueInBrowser READ canContinueInBrowser NOTIFY canContinueInBrowserChanged)
 
 public:
-    enum class Account { checking, missingConfiguration, signedOut, signingIn, signedIn };
+    enum class Account { Checking, MissingConfiguration, SignedOut, SigningIn, SignedIn };
     Q_ENUM(Account)
 
-    enum class SearchStatusKind { idle, searching, loaded, failed };
+    enum class SearchStatusKind { Idle, Searching, Loaded, Failed };
     Q_ENUM(SearchStatusKind)
 
     // The state of the result list; a failed search carries its error.
     struct SearchStatus {
-        SearchStatusKind kind = SearchStatusKind::idle;
+        SearchStatusKind kind = SearchStatusKind::Idle;
         std::optional<DriveSearchError> error; // failed
 
         static SearchStatus idle() { return {}; }
-        static SearchStatus searching() { return {SearchStatusKind::searching, {}}; }
-        static SearchStatus loaded() { return {SearchStatusKind::loaded, {}}; }
-        static SearchStatus failed(DriveSearchError error) { return {SearchStatusKind::failed, std::move(error)}; }
+        static SearchStatus searching() { return {SearchStatusKind::Searching, {}}; }
+        static SearchStatus loaded() { return {SearchStatusKind::Loaded, {}}; }
+        static SearchStatus failed(DriveSearchError error) { return {SearchStatusKind::Failed, std::move(error)}; }
         bool operator==(const SearchStatus &) const = default;
     };
 
-    enum class DownloadStateKind { downloading, finished, failed, waitingForAccess };
+    enum class DownloadStateKind { Downloading, Finished, Failed, WaitingForAccess };
     Q_ENUM(DownloadStateKind)
 
     // The download of one row.
     struct DownloadState {
-        DownloadStateKind kind = DownloadStateKind::downloading;
+        DownloadStateKind kind = DownloadStateKind::Downloading;
         std::optional<double> fraction; // downloading: 0 to 1, none while the size is unknown
         std::optional<QString> file;    // finished: the saved file
         QString message;                // failed: the sentence shown
 
         static DownloadState downloading(std::optional<double> fraction = std::nullopt)
         {
-            return {DownloadStateKind::downloading, fraction, {}, {}};
+            return {DownloadStateKind::Downloading, fraction, {}, {}};
         }
         static DownloadState finished(std::optional<QString> file)
         {
-            return {DownloadStateKind::finished, {}, std::move(file), {}};
+            return {DownloadStateKind::Finished, {}, std::move(file), {}};
         }
-        static DownloadState failed(QString message) { return {DownloadStateKind::failed, {}, {}, std::move(message)}; }
-        static DownloadState waitingForAccess() { return {DownloadStateKind::waitingForAccess, {}, {}, {}}; }
+        static DownloadState failed(QString message) { return {DownloadStateKind::Failed, {}, {}, std::move(message)}; }
+        static DownloadState waitingForAccess() { return {DownloadStateKind::WaitingForAccess, {}, {}, {}}; }
         bool operator==(const DownloadState &other) const;
     };
 
-    enum class RowAction { open, download, copyLink };
+    enum class RowAction { Open, Download, CopyLink };
     Q_ENUM(RowAction)
 
-    // The start view's tabs; the key names are the raw values.
-    enum class HomeView { start, continueWork, upload };
+    // The start view's tabs, in order.
+    enum class HomeView { Start, ContinueWork, Upload };
     Q_ENUM(HomeView)
 
     using Platform = AppModelPlatform;
@@ -524,7 +524,7 @@ private:
     QCoro::Task<Saved> save(QString temporary, QString name, SaveDestination destination);
 
     // The stored state, in the order the views and the operations know it.
-    Account m_account = Account::checking;
+    Account m_account = Account::Checking;
     SearchStatus m_status;
     ResultListModel *m_results = nullptr;
     bool m_hasMoreResults = false;
@@ -545,15 +545,15 @@ private:
     bool m_isOnline = true;
     std::optional<QString> m_selection;
     std::optional<QString> m_copiedLinkID;
-    RowAction m_rowAction = RowAction::open;
+    RowAction m_rowAction = RowAction::Open;
     std::optional<QString> m_actionSelection;
     int m_focusRequest = 0;
     bool m_panelPresented = true;
     QString m_query;
-    SearchMode m_mode = SearchMode::name;
+    SearchMode m_mode = SearchMode::Name;
     bool m_modeSwitchedAutomatically = false;
     bool m_isSettingModeQuietly = false;
-    FileTypeFilter m_fileType = FileTypeFilter::all;
+    FileTypeFilter m_fileType = FileTypeFilter::All;
     const std::shared_ptr<AuthManaging> m_auth;
     const std::shared_ptr<DriveSearchService> m_search;
     TaskHandle m_searchTask;
@@ -572,7 +572,7 @@ private:
     QHash<QString, DownloadRun> m_downloadRuns;
     TaskHandle m_accessRequest; // the one shared request for download access
     std::optional<QUuid> m_copiedUploadID;
-    HomeView m_homeView = HomeView::start;
+    HomeView m_homeView = HomeView::Start;
     std::optional<SearchPage> m_recentFiles;
 
     // Raised when the signed-in account's session ends (sign-out, or a sign-in found expired).

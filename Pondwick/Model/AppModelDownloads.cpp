@@ -95,7 +95,7 @@ bool AppModel::isCurrentRun(const QString &id, const QUuid &run) const
 bool AppModel::hasWaitingRun() const
 {
     for (auto it = m_downloads.cbegin(); it != m_downloads.cend(); ++it) {
-        if (it->kind == DownloadStateKind::waitingForAccess && m_downloadRuns.contains(it.key()))
+        if (it->kind == DownloadStateKind::WaitingForAccess && m_downloadRuns.contains(it.key()))
             return true;
     }
     return false;
@@ -104,11 +104,11 @@ bool AppModel::hasWaitingRun() const
 void AppModel::downloadAction(const SearchResult &result)
 {
     const auto found = m_downloads.constFind(result.id);
-    if (found == m_downloads.cend() || found->kind == DownloadStateKind::failed) {
+    if (found == m_downloads.cend() || found->kind == DownloadStateKind::Failed) {
         download(result, true);
         return;
     }
-    if (found->kind == DownloadStateKind::finished) {
+    if (found->kind == DownloadStateKind::Finished) {
         const DownloadState state = *found;
         setSelection(result.id);
         revealDownload(state);
@@ -124,9 +124,9 @@ void AppModel::downloadSelection()
         return;
     const SearchResult result = *found;
     const auto state = m_downloads.constFind(result.id);
-    if (state == m_downloads.cend() || state->kind == DownloadStateKind::failed)
+    if (state == m_downloads.cend() || state->kind == DownloadStateKind::Failed)
         download(result, m_selection.has_value()); // a set selection already names this row
-    else if (state->kind == DownloadStateKind::finished)
+    else if (state->kind == DownloadStateKind::Finished)
         revealDownload(*state);
 }
 
@@ -157,7 +157,7 @@ void AppModel::download(const SearchResult &result, bool selects)
         return;
     setOpenNote(std::nullopt);
     const QString name = DownloadDestination::fileName(result.name, target->mimeType);
-    if (m_settings->downloadPlace() == AppSettings::DownloadPlace::ask && chooseSaveLocation) {
+    if (m_settings->downloadPlace() == AppSettings::DownloadPlace::Ask && chooseSaveLocation) {
         m_isChoosingSaveLocation = true;
         m_tasks.spawn([this, result, target = *target, name, ticket = ticket()](std::stop_token token) {
             return askWhereToSave(result, target, name, ticket, std::move(token));
@@ -271,7 +271,7 @@ void AppModel::applyProgress(const QString &id, const QUuid &run, const Download
 {
     const auto found = m_downloads.constFind(id);
     // A late report never overwrites a wait for access, a finished or a failed row.
-    if (!isCurrentRun(id, run) || found == m_downloads.cend() || found->kind != DownloadStateKind::downloading)
+    if (!isCurrentRun(id, run) || found == m_downloads.cend() || found->kind != DownloadStateKind::Downloading)
         return;
     std::optional<double> fraction = report.fraction();
     if (!fraction && size && *size >= 1)
@@ -305,7 +305,7 @@ void AppModel::cancelDownload(const SearchResult &result)
     const TaskHandle task = found->task;
     m_downloadRuns.erase(found);
     const auto state = m_downloads.constFind(result.id);
-    const bool wasWaiting = state != m_downloads.cend() && state->kind == DownloadStateKind::waitingForAccess;
+    const bool wasWaiting = state != m_downloads.cend() && state->kind == DownloadStateKind::WaitingForAccess;
     task.cancel();
     removeDownload(result.id);
     setOpenNote(std::nullopt);
@@ -401,7 +401,7 @@ QCoro::Task<AppModel::Saved> AppModel::save(QString temporary, QString name, Sav
 
     const auto place = m_settings->downloadPlace();
     const bool usesChosenFolder =
-        place == AppSettings::DownloadPlace::chosenFolder && m_settings->chosenFolderIsAvailable();
+        place == AppSettings::DownloadPlace::ChosenFolder && m_settings->chosenFolderIsAvailable();
     const std::optional<QString> folder =
         usesChosenFolder ? std::optional(m_settings->chosenFolder()) : m_downloadsFolder;
     if (!folder) {
@@ -418,7 +418,7 @@ QCoro::Task<AppModel::Saved> AppModel::save(QString temporary, QString name, Sav
         }
     };
     const QString saved = co_await offMainThread(std::move(move));
-    if (usesChosenFolder || place != AppSettings::DownloadPlace::chosenFolder)
+    if (usesChosenFolder || place != AppSettings::DownloadPlace::ChosenFolder)
         co_return Saved{saved, savedNote(saved, *folder)};
     co_return Saved{saved, QStringLiteral("The chosen folder is missing, so the app saved “") +
                                QFileInfo(saved).fileName() + QStringLiteral("” to Downloads.")};

@@ -34,7 +34,7 @@ void AppModel::setQuery(const QString &query)
         // Editing the text ends the automatic switch to indexed text, without a search of its own.
         m_modeSwitchedAutomatically = false;
         m_isSettingModeQuietly = true;
-        setMode(SearchMode::name);
+        setMode(SearchMode::Name);
         m_isSettingModeQuietly = false;
     }
     scheduleSearch(true, false);
@@ -66,11 +66,11 @@ void AppModel::scheduleSearch(bool debounced, [[maybe_unused]] bool allowShortTe
     setActionSelection(std::nullopt);
 
     const QString trimmed = m_query.trimmed();
-    if (trimmed.isEmpty() && m_account == Account::signedIn && m_search) {
+    if (trimmed.isEmpty() && m_account == Account::SignedIn && m_search) {
         loadRecentFiles(m_search);
         return;
     }
-    if (m_account != Account::signedIn || trimmed.isEmpty() || !m_search) {
+    if (m_account != Account::SignedIn || trimmed.isEmpty() || !m_search) {
         clearResults();
         return;
     }
@@ -109,14 +109,14 @@ QCoro::Task<void> AppModel::runSearch(bool debounced, SearchRequest request, std
         co_return;
     }
     logSearch(request, page->results.size(), *page, started, false);
-    if (request.mode != SearchMode::name || !page->results.isEmpty()) {
+    if (request.mode != SearchMode::Name || !page->results.isEmpty()) {
         showPage(*page, request, false);
         co_return;
     }
 
     // Nothing by name: the same words in the files' text.
     SearchRequest fallback = request;
-    fallback.mode = SearchMode::indexedText;
+    fallback.mode = SearchMode::IndexedText;
     started = m_platform.elapsed();
     const auto [textPage, textError] = co_await settled(search->search(fallback, token));
     if (token.stop_requested() || !holds(ticket))
@@ -128,7 +128,7 @@ QCoro::Task<void> AppModel::runSearch(bool debounced, SearchRequest request, std
     logSearch(fallback, textPage->results.size(), *textPage, started, true);
     showPage(*textPage, fallback, true);
     m_isSettingModeQuietly = true;
-    setMode(SearchMode::indexedText);
+    setMode(SearchMode::IndexedText);
     m_isSettingModeQuietly = false;
     m_modeSwitchedAutomatically = true;
 }
@@ -183,7 +183,7 @@ void AppModel::fail(const DriveSearchError &error)
     if (error.endsSession()) {
         clearResults();
         endAccountSession();
-        setAccount(Account::signedOut);
+        setAccount(Account::SignedOut);
         setSignInError(DriveSearchError::authorizationExpired()); // the signed-out view says it expired
     } else {
         setStatus(SearchStatus::failed(error));
@@ -196,7 +196,7 @@ void AppModel::logSearch(const SearchRequest &request, qsizetype count, const Se
 {
     const auto unopened = std::ranges::count_if(page.results, [](const SearchResult &r) { return !r.viewedByMeTime; });
     const QString order =
-        request.mode == SearchMode::indexedText ? QStringLiteral("google") : rawValue(request.nameOrder);
+        request.mode == SearchMode::IndexedText ? QStringLiteral("google") : rawValue(request.nameOrder);
     const double seconds = std::chrono::duration<double>(m_platform.elapsed() - started).count();
     qCInfo(searchLog,
            "search finished: mode=%s type=%s order=%s fallback=%s unopened=%lld page=%s results=%lld more=%s "
@@ -261,7 +261,7 @@ QCoro::Task<void> AppModel::runLoadMore(SearchRequest request, std::shared_ptr<D
 
 bool AppModel::isHome() const
 {
-    return m_account == Account::signedIn && m_query.trimmed().isEmpty();
+    return m_account == Account::SignedIn && m_query.trimmed().isEmpty();
 }
 
 std::optional<SearchResult> AppModel::mostRecentFile() const
@@ -279,7 +279,7 @@ QVariantMap AppModel::mostRecentFileFields() const
 
 std::optional<QUrl> AppModel::browserSearchURL() const
 {
-    if (m_account != Account::signedIn)
+    if (m_account != Account::SignedIn)
         return std::nullopt;
     return DriveWebSearch::url(m_query, m_fileType);
 }
@@ -287,7 +287,7 @@ std::optional<QUrl> AppModel::browserSearchURL() const
 std::optional<QUrl> AppModel::browserRowURL() const
 {
     if (isHome())
-        return m_homeView == HomeView::continueWork ? std::optional(AppLinks::googleDriveRecent()) : std::nullopt;
+        return m_homeView == HomeView::ContinueWork ? std::optional(AppLinks::googleDriveRecent()) : std::nullopt;
     return browserSearchURL();
 }
 
@@ -295,8 +295,8 @@ bool AppModel::showsBrowserSearchRow() const
 {
     if (!browserRowURL())
         return false;
-    return m_status.kind == SearchStatusKind::loaded ||
-           (m_status.kind == SearchStatusKind::searching && !results().isEmpty());
+    return m_status.kind == SearchStatusKind::Loaded ||
+           (m_status.kind == SearchStatusKind::Searching && !results().isEmpty());
 }
 
 QStringList AppModel::selectableRows() const
@@ -315,7 +315,7 @@ QStringList AppModel::selectableRows() const
 void AppModel::retryFailedSearch(const QString &reason)
 {
     // Only the temporary failures: a rate limit, a server error, no network, a time-out.
-    if (m_status.kind != SearchStatusKind::failed || !m_status.error || !m_status.error->isTemporary())
+    if (m_status.kind != SearchStatusKind::Failed || !m_status.error || !m_status.error->isTemporary())
         return;
     qCInfo(searchLog, "search retried: after=%s", qUtf8Printable(reason));
     scheduleSearch(false, true);

@@ -47,7 +47,7 @@ std::optional<QString> AppModel::returnTarget() const
 {
     if (m_selection)
         return m_selection;
-    if (m_status.kind != SearchStatusKind::loaded || isHome())
+    if (m_status.kind != SearchStatusKind::Loaded || isHome())
         return std::nullopt;
     const QStringList rows = selectableRows();
     return rows.isEmpty() ? std::nullopt : std::optional(rows.first());
@@ -55,17 +55,17 @@ std::optional<QString> AppModel::returnTarget() const
 
 QList<AppModel::RowAction> AppModel::rowActions(const SearchResult &result) const
 {
-    QList<RowAction> actions{RowAction::open};
+    QList<RowAction> actions{RowAction::Open};
     if (result.webViewURL)
-        actions.append(RowAction::copyLink);
+        actions.append(RowAction::CopyLink);
     if (result.downloadTarget() || m_downloads.contains(result.id))
-        actions.append(RowAction::download);
+        actions.append(RowAction::Download);
     return actions;
 }
 
 QList<AppModel::RowAction> AppModel::selectionRowActions() const
 {
-    if (m_account != Account::signedIn)
+    if (m_account != Account::SignedIn)
         return {};
     const SearchResult *selected = resultWithID(m_selection);
     return selected ? rowActions(*selected) : QList<RowAction>();
@@ -74,19 +74,19 @@ QList<AppModel::RowAction> AppModel::selectionRowActions() const
 bool AppModel::canDownloadSelection() const
 {
     const SearchResult *target = resultWithID(returnTarget());
-    return m_account == Account::signedIn && target && target->downloadTarget();
+    return m_account == Account::SignedIn && target && target->downloadTarget();
 }
 
 bool AppModel::canCopySelectionLink() const
 {
     const SearchResult *target = resultWithID(returnTarget());
-    return m_account == Account::signedIn && target && target->webViewURL;
+    return m_account == Account::SignedIn && target && target->webViewURL;
 }
 
 bool AppModel::selectionHasDownloadAction() const
 {
     const SearchResult *selected = resultWithID(m_selection);
-    return m_account == Account::signedIn && selected &&
+    return m_account == Account::SignedIn && selected &&
            (selected->downloadTarget() || m_downloads.contains(selected->id));
 }
 
@@ -106,9 +106,9 @@ AppModel::Step AppModel::step(const std::optional<QString> &from, int by, const 
 bool AppModel::moveSelection(int by)
 {
     if (isHome()) {
-        if (m_homeView == HomeView::start)
+        if (m_homeView == HomeView::Start)
             return moveSelectionInStart(by);
-        if (m_homeView == HomeView::upload)
+        if (m_homeView == HomeView::Upload)
             return false; // nothing to select
     }
     const Step moved = step(m_selection, by, selectableRows());
@@ -170,7 +170,7 @@ void AppModel::moveHomeView(int by)
 
 void AppModel::openSelection()
 {
-    if (isHome() && m_homeView == HomeView::start && m_actionSelection) {
+    if (isHome() && m_homeView == HomeView::Start && m_actionSelection) {
         const auto &actions = QuickAction::all();
         const auto action =
             std::ranges::find_if(actions, [&](const QuickAction &a) { return a.id == *m_actionSelection; });
@@ -179,7 +179,7 @@ void AppModel::openSelection()
             return;
         }
     }
-    if (isHome() && m_homeView == HomeView::upload) {
+    if (isHome() && m_homeView == HomeView::Upload) {
         chooseFilesToUpload();
         return;
     }
@@ -189,23 +189,23 @@ void AppModel::openSelection()
         return;
     }
     if (target == browserSearchRowID) {
-        if (m_status.kind == SearchStatusKind::loaded)
+        if (m_status.kind == SearchStatusKind::Loaded)
             continueInBrowser();
         return;
     }
     if (const SearchResult *found = resultWithID(target)) {
         const SearchResult result = *found; // the actions may change the list
         const bool selected = m_selection == result.id;
-        if (selected && m_rowAction == RowAction::download && selectionHasDownloadAction())
+        if (selected && m_rowAction == RowAction::Download && selectionHasDownloadAction())
             downloadAction(result);
-        else if (selected && m_rowAction == RowAction::copyLink)
+        else if (selected && m_rowAction == RowAction::CopyLink)
             copyLink(result);
         else
             open(result, m_selection.has_value());
         return;
     }
     // Nothing to act on: the search again, unless one runs or the start view shows.
-    if (m_status.kind != SearchStatusKind::searching && !isHome())
+    if (m_status.kind != SearchStatusKind::Searching && !isHome())
         scheduleSearch(false, true);
 }
 
@@ -264,13 +264,13 @@ void AppModel::panelDidShow()
     if (m_isPanelShown)
         return;
     m_isPanelShown = true;
-    setHomeView(HomeView::start);
+    setHomeView(HomeView::Start);
     setActionSelection(std::nullopt);
     setSelection(std::nullopt);
     retryFailedSearch(QStringLiteral("reopen"));
     if (isHome()) {
         scheduleSearch(false, false); // the cached recent files at once, then reloaded
-    } else if (m_currentRequest && m_currentRequest->mode == SearchMode::name &&
+    } else if (m_currentRequest && m_currentRequest->mode == SearchMode::Name &&
                m_currentRequest->nameOrder != m_settings->nameOrder()) {
         scheduleSearch(false, true); // the order changed while the window was hidden
     }

@@ -32,7 +32,7 @@ QCoro::Task<void> ensureUploadAccessOf(QPointer<AppModel> model, bool forced, st
 
 std::optional<QUrl> finishedLink(const UploadQueue::Item &item)
 {
-    if (item.state.kind != UploadQueue::StateKind::finished || !item.state.file)
+    if (item.state.kind != UploadQueue::StateKind::Finished || !item.state.file)
         return std::nullopt;
     return item.state.file->webViewURL;
 }
@@ -55,13 +55,13 @@ void AppModel::uploadFiles(const QStringList &files, const UploadQueue::Destinat
 {
     if (files.isEmpty())
         return;
-    if (m_account == Account::checking) {
+    if (m_account == Account::Checking) {
         m_tasks.spawn([this, files, destination](std::stop_token token) {
             return uploadWhenAccountKnown(files, destination, std::move(token));
         });
         return;
     }
-    if (m_account == Account::signedIn)
+    if (m_account == Account::SignedIn)
         m_uploads->add(files, destination);
     else
         setOpenNote(QStringLiteral("Connect your Google account to upload files."));
@@ -72,7 +72,7 @@ void AppModel::uploadFiles(const QStringList &files, const UploadQueue::Destinat
 QCoro::Task<void> AppModel::uploadWhenAccountKnown(QStringList files, UploadQueue::Destination destination,
                                                    std::stop_token token)
 {
-    while (m_account == Account::checking) {
+    while (m_account == Account::Checking) {
         const bool paused = co_await pauseFor(m_platform.sleep, accountCheckInterval, token);
         if (!paused)
             co_return; // the model is going away

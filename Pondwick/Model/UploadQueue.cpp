@@ -42,14 +42,14 @@ std::optional<QString> localPath(const QString &entry)
 bool UploadQueue::State::isActive() const
 {
     switch (kind) {
-    case StateKind::queued:
-    case StateKind::waitingForAccess:
-    case StateKind::uploading:
-    case StateKind::removing:
+    case StateKind::Queued:
+    case StateKind::WaitingForAccess:
+    case StateKind::Uploading:
+    case StateKind::Removing:
         return true;
-    case StateKind::finished:
-    case StateKind::removed:
-    case StateKind::failed:
+    case StateKind::Finished:
+    case StateKind::Removed:
+    case StateKind::Failed:
         break;
     }
     return false;
@@ -60,12 +60,12 @@ bool UploadQueue::State::operator==(const State &other) const
     if (kind != other.kind)
         return false;
     switch (kind) {
-    case StateKind::uploading:
+    case StateKind::Uploading:
         return fraction == other.fraction;
-    case StateKind::finished:
-    case StateKind::removing:
+    case StateKind::Finished:
+    case StateKind::Removing:
         return file == other.file;
-    case StateKind::failed:
+    case StateKind::Failed:
         return message == other.message;
     default:
         return true;
@@ -129,7 +129,7 @@ void UploadQueue::cancel(const QUuid &id)
 void UploadQueue::retry(const QUuid &id)
 {
     const int row = indexOf(id);
-    if (row < 0 || m_items.at(row).state.kind != StateKind::failed)
+    if (row < 0 || m_items.at(row).state.kind != StateKind::Failed)
         return;
     openFile(m_items.at(row).file);
     m_items[row].state = State::queued();
@@ -142,7 +142,7 @@ void UploadQueue::remove(const QUuid &id)
 {
     const auto service = m_service;
     const int row = indexOf(id);
-    if (!service || row < 0 || m_items.at(row).state.kind != StateKind::finished)
+    if (!service || row < 0 || m_items.at(row).state.kind != StateKind::Finished)
         return;
     const UploadedFile file = *m_items.at(row).state.file;
     m_items[row].state = State::removing(file);
@@ -222,7 +222,7 @@ QCoro::Task<void> UploadQueue::work(std::stop_token token)
         if (token.stop_requested())
             co_return; // the queue is gone
         const auto next = std::find_if(m_items.cbegin(), m_items.cend(),
-                                       [](const Item &item) { return item.state.kind == StateKind::queued; });
+                                       [](const Item &item) { return item.state.kind == StateKind::Queued; });
         if (next == m_items.cend()) {
             m_worker = {};
             co_return;
@@ -280,7 +280,7 @@ QCoro::Task<void> UploadQueue::requestAccess(QUuid id, bool forced, std::stop_to
     co_await hook(forced, token);
     throwIfCancelled(token);
     const int row = indexOf(id);
-    if (row < 0 || m_items.at(row).state.kind != StateKind::waitingForAccess)
+    if (row < 0 || m_items.at(row).state.kind != StateKind::WaitingForAccess)
         throw CancellationError{}; // stopped or cleared while access was being granted
 }
 
@@ -318,7 +318,7 @@ QCoro::Task<UploadedFile> UploadQueue::upload(Item item, std::shared_ptr<DriveUp
 void UploadQueue::applyProgress(const QUuid &id, double fraction)
 {
     const int row = indexOf(id);
-    if (row < 0 || m_items.at(row).state.kind != StateKind::uploading)
+    if (row < 0 || m_items.at(row).state.kind != StateKind::Uploading)
         return; // a late report
     m_items[row].state = State::uploading(fraction);
     changed(row);
@@ -327,7 +327,7 @@ void UploadQueue::applyProgress(const QUuid &id, double fraction)
 bool UploadQueue::isUploading(const QUuid &id) const
 {
     const int row = indexOf(id);
-    return row >= 0 && m_items.at(row).state.kind == StateKind::uploading;
+    return row >= 0 && m_items.at(row).state.kind == StateKind::Uploading;
 }
 
 void UploadQueue::setState(const QUuid &id, State state)

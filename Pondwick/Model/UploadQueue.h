@@ -22,23 +22,23 @@ class UploadQueue : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum class StateKind { queued, waitingForAccess, uploading, finished, removing, removed, failed };
+    enum class StateKind { Queued, WaitingForAccess, Uploading, Finished, Removing, Removed, Failed };
     Q_ENUM(StateKind)
 
     // queued, waitingForAccess, uploading and removing are active; the others have ended.
     struct State {
-        StateKind kind = StateKind::queued;
+        StateKind kind = StateKind::Queued;
         double fraction = 0;              // uploading: 0 to 1
         std::optional<UploadedFile> file; // finished, removing
         QString message;                  // failed: the sentence the row shows
 
         static State queued() { return {}; }
-        static State waitingForAccess() { return {StateKind::waitingForAccess, 0, {}, {}}; }
-        static State uploading(double fraction) { return {StateKind::uploading, fraction, {}, {}}; }
-        static State finished(UploadedFile file) { return {StateKind::finished, 0, std::move(file), {}}; }
-        static State removing(UploadedFile file) { return {StateKind::removing, 0, std::move(file), {}}; }
-        static State removed() { return {StateKind::removed, 0, {}, {}}; }
-        static State failed(QString message) { return {StateKind::failed, 0, {}, std::move(message)}; }
+        static State waitingForAccess() { return {StateKind::WaitingForAccess, 0, {}, {}}; }
+        static State uploading(double fraction) { return {StateKind::Uploading, fraction, {}, {}}; }
+        static State finished(UploadedFile file) { return {StateKind::Finished, 0, std::move(file), {}}; }
+        static State removing(UploadedFile file) { return {StateKind::Removing, 0, std::move(file), {}}; }
+        static State removed() { return {StateKind::Removed, 0, {}, {}}; }
+        static State failed(QString message) { return {StateKind::Failed, 0, {}, std::move(message)}; }
 
         bool isActive() const;
         bool operator==(const State &other) const;

@@ -11,7 +11,7 @@ namespace Pondwick {
 class LoginItem {
     Q_GADGET
 public:
-    enum class Status { notRegistered = 0, enabled = 1, requiresApproval = 2, notFound = 3 };
+    enum class Status { NotRegistered = 0, Enabled = 1, RequiresApproval = 2, NotFound = 3 };
     Q_ENUM(Status)
 
     virtual ~LoginItem() = default;

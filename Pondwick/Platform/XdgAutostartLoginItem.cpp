@@ -66,7 +66,7 @@ LoginItem::Status XdgAutostartLoginItem::status() const
 {
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Status::notRegistered;
+        return Status::NotRegistered;
     // An entry that says it is hidden, or turned off, starts nothing: the desktop's settings write
     // these to switch it off.
     bool inMainGroup = false;
@@ -82,9 +82,9 @@ LoginItem::Status XdgAutostartLoginItem::status() const
         const auto value = line.section(QLatin1Char('='), 1).trimmed();
         if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
             (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
-            return Status::notRegistered;
+            return Status::NotRegistered;
     }
-    return Status::enabled;
+    return Status::Enabled;
 }
 
 std::optional<QString> XdgAutostartLoginItem::setEnabled(bool enabled)

@@ -52,8 +52,8 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services
     m_showsDockIcon = storedBoolean(m_store->value(SettingsKeys::showsDockIcon)).value_or(true);
     m_showsMenuBarIcon = storedBoolean(m_store->value(SettingsKeys::showsMenuBarIcon)).value_or(false);
     m_usesLargeView = booleanReading(m_store->value(SettingsKeys::usesLargeView));
-    m_nameOrder = storedCase(m_store->value(SettingsKeys::nameSearchOrder), NameSearchOrder::recentlyOpened);
-    m_downloadPlace = storedCase(m_store->value(SettingsKeys::downloadPlace), DownloadPlace::downloadsFolder);
+    m_nameOrder = storedCase(m_store->value(SettingsKeys::nameSearchOrder), NameSearchOrder::RecentlyOpened);
+    m_downloadPlace = storedCase(m_store->value(SettingsKeys::downloadPlace), DownloadPlace::DownloadsFolder);
     restoreChosenFolder();
     refreshLoginItem();
 }
@@ -197,7 +197,7 @@ void AppSettings::refreshLoginItem()
 {
     const auto status = m_loginItem->status();
     update(m_loginItemStatus, status, &AppSettings::loginItemStatusChanged);
-    if (status == LoginItem::Status::requiresApproval)
+    if (status == LoginItem::Status::RequiresApproval)
         update(m_loginItemProblem, PlatformTexts::loginItemNeedsApproval(), &AppSettings::loginItemProblemChanged);
 }
 

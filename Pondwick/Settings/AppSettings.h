@@ -63,7 +63,7 @@ class AppSettings : public QObject {
     Q_PROPERTY(QString loginItemProblem READ loginItemProblem NOTIFY loginItemProblemChanged)
 
 public:
-    enum class DownloadPlace { downloadsFolder, chosenFolder, ask };
+    enum class DownloadPlace { DownloadsFolder, ChosenFolder, Ask };
     Q_ENUM(DownloadPlace)
 
     using Services = AppSettingsServices;
@@ -157,12 +157,20 @@ private:
     bool m_usesLargeView = false;
     bool m_showsDockIcon = true;
     bool m_showsMenuBarIcon = false;
-    NameSearchOrder m_nameOrder = NameSearchOrder::recentlyOpened;
-    DownloadPlace m_downloadPlace = DownloadPlace::downloadsFolder;
+    NameSearchOrder m_nameOrder = NameSearchOrder::RecentlyOpened;
+    DownloadPlace m_downloadPlace = DownloadPlace::DownloadsFolder;
     QString m_chosenFolder;
     QString m_folderProblem;
-    LoginItem::Status m_loginItemStatus = LoginItem::Status::notRegistered;
+    LoginItem::Status m_loginItemStatus = LoginItem::Status::NotRegistered;
     QString m_loginItemProblem;
+};
+
+template<> struct RawValues<AppSettings::DownloadPlace> {
+    static constexpr std::pair<AppSettings::DownloadPlace, const char *> table[] = {
+        {AppSettings::DownloadPlace::DownloadsFolder, "downloadsFolder"},
+        {AppSettings::DownloadPlace::ChosenFolder, "chosenFolder"},
+        {AppSettings::DownloadPlace::Ask, "ask"},
+    };
 };
 
 } // namespace Pondwick

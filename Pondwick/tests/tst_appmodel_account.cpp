@@ -58,10 +58,10 @@ void AppModelAccountTest::startUp_data()
     QTest::addColumn<Account>("account");
     QTest::addColumn<bool>("loadsRecentFiles");
 
-    QTest::newRow("no client configuration") << false << SavedAnswer::no << Account::missingConfiguration << false;
-    QTest::newRow("saved sign-in") << true << SavedAnswer::yes << Account::signedIn << true;
-    QTest::newRow("nothing saved") << true << SavedAnswer::no << Account::signedOut << false;
-    QTest::newRow("unreadable keyring") << true << SavedAnswer::unreadable << Account::signedOut << false;
+    QTest::newRow("no client configuration") << false << SavedAnswer::no << Account::MissingConfiguration << false;
+    QTest::newRow("saved sign-in") << true << SavedAnswer::yes << Account::SignedIn << true;
+    QTest::newRow("nothing saved") << true << SavedAnswer::no << Account::SignedOut << false;
+    QTest::newRow("unreadable keyring") << true << SavedAnswer::unreadable << Account::SignedOut << false;
 }
 
 void AppModelAccountTest::startUp()
@@ -76,14 +76,14 @@ void AppModelAccountTest::startUp()
     h.network->report(false);
     h.network->report(true);
     if (signInManager) {
-        QCOMPARE(h.model->account(), Account::checking);
+        QCOMPARE(h.model->account(), Account::Checking);
         QSignalSpy accountChanges(h.model.get(), &AppModel::accountChanged);
         QVERIFY(ModelHarness::eventually([&] { return h.auth->savedSignInChecks.size() == 1; }));
         if (answer == SavedAnswer::unreadable)
             h.auth->savedSignInChecks.at(0).fail(std::runtime_error("The keyring is locked."));
         else
             h.auth->savedSignInChecks.at(0).resolve(answer == SavedAnswer::yes);
-        QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::checking; }));
+        QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::Checking; }));
         QCOMPARE(accountChanges.count(), 1);
     }
     QCOMPARE(h.model->account(), account);
@@ -92,7 +92,7 @@ void AppModelAccountTest::startUp()
         auto *call = h.searchCall(0);
         QVERIFY(call);
         QCOMPARE(call->args, SearchRequest::recentlyOpened(20));
-        QCOMPARE(h.model->status().kind, Status::searching);
+        QCOMPARE(h.model->status().kind, Status::Searching);
         QVERIFY(h.sleeps->calls.isEmpty()); // no typing pause
     }
     spin(std::chrono::milliseconds(30));
@@ -108,15 +108,15 @@ void AppModelAccountTest::signIn_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<int>("windowRequests");
 
-    QTest::newRow("approved") << 0 << Account::signedIn << std::optional<DriveSearchError>()
+    QTest::newRow("approved") << 0 << Account::SignedIn << std::optional<DriveSearchError>()
                               << QStringList{"info sign-in succeeded"} << 1;
-    QTest::newRow("cancelled") << 1 << Account::signedOut << std::optional<DriveSearchError>() << QStringList{} << 0;
-    QTest::newRow("timed out") << 2 << Account::signedOut << std::optional(DriveSearchError::signInTimedOut())
+    QTest::newRow("cancelled") << 1 << Account::SignedOut << std::optional<DriveSearchError>() << QStringList{} << 0;
+    QTest::newRow("timed out") << 2 << Account::SignedOut << std::optional(DriveSearchError::signInTimedOut())
                                << QStringList{"critical sign-in failed: "
                                               "Optional(PondwickKit.DriveSearchError.signInTimedOut)"}
                                << 1;
     QTest::newRow("not a Drive error")
-        << 3 << Account::signedOut << std::optional(DriveSearchError::badResponse(0, "The port is taken."))
+        << 3 << Account::SignedOut << std::optional(DriveSearchError::badResponse(0, "The port is taken."))
         << QStringList{"critical sign-in failed: Optional(PondwickKit.DriveSearchError.badResponse(status: 0, "
                        "message: \"The port is taken.\"))"}
         << 1;
@@ -135,7 +135,7 @@ void AppModelAccountTest::signIn()
     LogCapture lines("pondwick.search");
 
     h.model->signIn();
-    QCOMPARE(h.model->account(), Account::signingIn);
+    QCOMPARE(h.model->account(), Account::SigningIn);
     QVERIFY(!h.model->signInError());
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
     // The configuration's own scopes, no login hint.
@@ -149,7 +149,7 @@ void AppModelAccountTest::signIn()
     case 1:
         h.model->cancelSignIn();
         QCOMPARE(h.auth->events, QStringList{"cancelSignIn"});
-        QCOMPARE(h.model->account(), Account::signingIn); // until the sign-in ends
+        QCOMPARE(h.model->account(), Account::SigningIn); // until the sign-in ends
         break;
     case 2:
         h.auth->signIns.at(0).fail(DriveSearchError::signInTimedOut());
@@ -158,13 +158,13 @@ void AppModelAccountTest::signIn()
         h.auth->signIns.at(0).fail(std::runtime_error("The port is taken."));
         break;
     }
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::signingIn; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::SigningIn; }));
     QCOMPARE(h.model->account(), account);
     QCOMPARE(h.model->signInError(), signInError);
     QCOMPARE(h.model->signInErrorMessage(), signInError ? userMessage(*signInError) : QString());
     QCOMPARE(lines.lines(), log);
     QCOMPARE(h.windowRequests, windowRequests);
-    if (account == Account::signedIn) {
+    if (account == Account::SignedIn) {
         auto *call = h.searchCall(0);
         QVERIFY(call);
         QCOMPARE(call->args, SearchRequest::recentlyOpened(20));
@@ -174,34 +174,34 @@ void AppModelAccountTest::signIn()
 void AppModelAccountTest::signInAndCancelActOnlyWhenTheyCan_data()
 {
     QTest::addColumn<Account>("state");
-    QTest::newRow("checking") << Account::checking;
-    QTest::newRow("signing in") << Account::signingIn;
-    QTest::newRow("signed in") << Account::signedIn;
-    QTest::newRow("no client configuration") << Account::missingConfiguration;
+    QTest::newRow("checking") << Account::Checking;
+    QTest::newRow("signing in") << Account::SigningIn;
+    QTest::newRow("signed in") << Account::SignedIn;
+    QTest::newRow("no client configuration") << Account::MissingConfiguration;
 }
 
 void AppModelAccountTest::signInAndCancelActOnlyWhenTheyCan()
 {
     QFETCH(Account, state);
-    ModelHarness h({.signInManager = state != Account::missingConfiguration});
-    if (state == Account::signingIn) {
+    ModelHarness h({.signInManager = state != Account::MissingConfiguration});
+    if (state == Account::SigningIn) {
         QVERIFY(h.answerSavedSignIn(false));
         h.model->signIn();
-    } else if (state == Account::signedIn) {
+    } else if (state == Account::SignedIn) {
         QVERIFY(h.startSignedIn());
     }
     QCOMPARE(h.model->account(), state);
     QSignalSpy accountChanges(h.model.get(), &AppModel::accountChanged);
 
     h.model->signIn();
-    if (state != Account::signingIn)
+    if (state != Account::SigningIn)
         h.model->cancelSignIn();
     spin(std::chrono::milliseconds(30));
 
     QCOMPARE(h.model->account(), state);
     QCOMPARE(accountChanges.count(), 0);
     if (h.auth) {
-        QCOMPARE(h.auth->signIns.size(), state == Account::signingIn ? 1 : 0);
+        QCOMPARE(h.auth->signIns.size(), state == Account::SigningIn ? 1 : 0);
         QVERIFY(h.auth->events.isEmpty());
     }
 }
@@ -211,7 +211,7 @@ void AppModelAccountTest::signOutForgetsTheAccountInOrder()
     ModelHarness h;
     QVERIFY(h.startSignedIn());
     QVERIFY(h.show("budget", page({"b1", "b2"}, "next")));
-    h.model->setMode(SearchMode::indexedText);
+    h.model->setMode(SearchMode::IndexedText);
     QVERIFY(ModelHarness::eventually([&] { return h.search->searches.size() == 3; }));
     h.search->searches.at(2).resolve(page({"t1"}));
     QVERIFY(ModelHarness::eventually([&] { return h.model->results().size() == 1; }));
@@ -243,9 +243,9 @@ void AppModelAccountTest::signOutForgetsTheAccountInOrder()
 
     QCOMPARE(order.names, QStringList({"results", "selection", "status", "downloads", "paths", "accountEmail",
                                        "hasDownloadAccess", "hasUploadAccess", "account"}));
-    QCOMPARE(h.model->account(), Account::signedOut);
+    QCOMPARE(h.model->account(), Account::SignedOut);
     QVERIFY(h.model->results().isEmpty());
-    QCOMPARE(h.model->status().kind, Status::idle);
+    QCOMPARE(h.model->status().kind, Status::Idle);
     QVERIFY(!h.model->hasMoreResults());
     QVERIFY(!h.model->currentRequest());
     QVERIFY(!h.model->accountEmail());
@@ -253,7 +253,7 @@ void AppModelAccountTest::signOutForgetsTheAccountInOrder()
     QVERIFY(!h.model->hasUploadAccess());
     QVERIFY(h.model->downloads().isEmpty());
     QCOMPARE(h.model->query(), QStringLiteral("budget"));
-    QCOMPARE(h.model->mode(), SearchMode::indexedText);
+    QCOMPARE(h.model->mode(), SearchMode::IndexedText);
     // The sign-in manager forgets the sign-in on a later turn, then the line is written.
     QVERIFY(h.auth->events.isEmpty());
     QVERIFY(lines.lines().isEmpty());
@@ -267,7 +267,7 @@ void AppModelAccountTest::signOutForgetsTheAccountInOrder()
     auto *recent = h.searchCall(3);
     QVERIFY(recent);
     recent->fail(DriveSearchError::authorizationExpired());
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::signedOut; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedOut; }));
     QVERIFY(h.model->signInError());
     h.model->signOut();
     QVERIFY(!h.model->signInError());
@@ -282,11 +282,11 @@ void AppModelAccountTest::signOutWhileSigningIn()
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
 
     h.model->signOut();
-    QCOMPARE(h.model->account(), Account::signedOut);
+    QCOMPARE(h.model->account(), Account::SignedOut);
     // Signing out ends the running sign-in by cancellation, which changes nothing more.
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.waiting() == 0; }));
     spin(std::chrono::milliseconds(30));
-    QCOMPARE(h.model->account(), Account::signedOut);
+    QCOMPARE(h.model->account(), Account::SignedOut);
     QVERIFY(!h.model->signInError());
     QCOMPARE(lines.lines(), QStringList{"info signed out"});
     QCOMPARE(h.windowRequests, 0);
@@ -309,11 +309,11 @@ void AppModelAccountTest::nextAccountNeverSeesThePreviousFiles()
     QVERIFY(recent);
     QCOMPARE(recent->args, SearchRequest::recentlyOpened(20));
     QVERIFY(h.model->results().isEmpty());
-    QCOMPARE(h.model->status().kind, Status::searching);
+    QCOMPARE(h.model->status().kind, Status::Searching);
     QVERIFY(h.model->mostRecentFile() == std::nullopt);
 
     recent->resolve(page({"theirs"}));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QCOMPARE(ids(h.model->results()), QStringList{"theirs"});
 }
 
@@ -371,9 +371,9 @@ void AppModelAccountTest::lateWorkOfASignedOutAccountIsDropped()
     QVERIFY(ModelHarness::eventually([&] { return lines.lines().contains("info signed out"); }));
     spin(std::chrono::milliseconds(30));
 
-    QCOMPARE(h.model->account(), Account::signedOut);
+    QCOMPARE(h.model->account(), Account::SignedOut);
     QVERIFY(h.model->results().isEmpty());
-    QCOMPARE(h.model->status().kind, Status::idle);
+    QCOMPARE(h.model->status().kind, Status::Idle);
     QVERIFY(!h.model->accountEmail());
     QVERIFY(!h.model->hasDownloadAccess());
     QVERIFY(!h.model->hasUploadAccess());
@@ -423,7 +423,7 @@ void AppModelAccountTest::accountDetails()
     h.model->signIn();
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
     h.auth->signIns.at(0).resolve();
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::signedIn; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedIn; }));
 
     h.model->loadAccountDetails();
     QVERIFY(ModelHarness::eventually([&] { return h.emailLookups->size() == 1; }));

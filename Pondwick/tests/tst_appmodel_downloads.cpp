@@ -232,7 +232,7 @@ void AppModelDownloadsTest::saveDialog()
     const SearchResult a = downloadable("a");
     const SearchResult b = downloadable("b");
     QVERIFY(showFiles(h, {a, b}));
-    h.settings->setDownloadPlace(Place::ask);
+    h.settings->setDownloadPlace(Place::Ask);
     auto dialogs = std::make_shared<GatedCalls<std::optional<QString>, QString>>();
     h.model->chooseSaveLocation = [dialogs](QString name, std::stop_token token) {
         return dialogs->wait(std::move(name), std::move(token));
@@ -365,7 +365,7 @@ void AppModelDownloadsTest::lateProgressIsIgnored()
         break;
     case RunEnd::failed:
         call->fail(DriveSearchError::server(500));
-        QVERIFY(ModelHarness::eventually([&] { return stateOf(h, "a") && stateOf(h, "a")->kind == Kind::failed; }));
+        QVERIFY(ModelHarness::eventually([&] { return stateOf(h, "a") && stateOf(h, "a")->kind == Kind::Failed; }));
         break;
     case RunEnd::cancelled:
         h.model->cancelDownload(a);
@@ -486,8 +486,8 @@ void AppModelDownloadsTest::refusalReachesEachRow()
 
     h.auth->signIns.at(0).fail(refusal);
     QVERIFY(ModelHarness::eventually([&] {
-        return h.model->downloads().size() == 2 && stateOf(h, "a")->kind == Kind::failed &&
-               stateOf(h, "b")->kind == Kind::failed;
+        return h.model->downloads().size() == 2 && stateOf(h, "a")->kind == Kind::Failed &&
+               stateOf(h, "b")->kind == Kind::Failed;
     }));
     QCOMPARE(stateOf(h, "a"), DownloadState::failed(sentence));
     QCOMPARE(stateOf(h, "b"), DownloadState::failed(sentence));
@@ -685,7 +685,7 @@ void AppModelDownloadsTest::failureSentences()
     QVERIFY(ModelHarness::eventually([&] { return stateOf(h, "a") == DownloadState::failed(sentence); }));
     QCOMPARE(h.model->openNote(), std::optional(sentence));
     QCOMPARE(log.lines(), QStringList{"critical download failed: " + line});
-    QCOMPARE(h.model->account(), Account::signedIn);
+    QCOMPARE(h.model->account(), Account::SignedIn);
 
     // A failed row tries again.
     h.model->downloadAction(a);
@@ -720,7 +720,7 @@ void AppModelDownloadsTest::expiredSignInSignsOut()
         QVERIFY(call);
         call->fail(error);
     }
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::signedOut; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedOut; }));
     QCOMPARE(h.model->signInError(), std::optional(DriveSearchError::authorizationExpired()));
     QVERIFY(h.model->downloads().isEmpty());
     QVERIFY(h.model->results().isEmpty());
@@ -740,42 +740,42 @@ void AppModelDownloadsTest::saving_data()
 
     const QString noFolder = "The app could not save the file to the Downloads folder: " +
                              FileError(FileError::Code::system, "File a.pdf", ENOENT).localizedDescription();
-    QTest::newRow("the Downloads folder") << Place::downloadsFolder << "" << false << true << ""
+    QTest::newRow("the Downloads folder") << Place::DownloadsFolder << "" << false << true << ""
                                           << ""
                                           << "Downloads/File a.pdf"
                                           << "Saved “File a.pdf” to Downloads.";
     QTest::newRow("a taken name is never replaced")
-        << Place::downloadsFolder << "" << false << true << "Downloads/File a.pdf"
+        << Place::DownloadsFolder << "" << false << true << "Downloads/File a.pdf"
         << ""
         << "Downloads/File a 2.pdf"
         << "Saved “File a 2.pdf” to Downloads.";
-    QTest::newRow("the chosen folder") << Place::chosenFolder << "Chosen" << true << true << ""
+    QTest::newRow("the chosen folder") << Place::ChosenFolder << "Chosen" << true << true << ""
                                        << ""
                                        << "Chosen/File a.pdf"
                                        << "Saved “File a.pdf” to Chosen.";
     QTest::newRow("the chosen folder is missing")
-        << Place::chosenFolder << "Gone" << false << true << ""
+        << Place::ChosenFolder << "Gone" << false << true << ""
         << ""
         << "Downloads/File a.pdf"
         << "The chosen folder is missing, so the app saved “File a.pdf” to Downloads.";
     QTest::newRow("a chosen folder while the place is Downloads")
-        << Place::downloadsFolder << "Chosen" << true << true << ""
+        << Place::DownloadsFolder << "Chosen" << true << true << ""
         << ""
         << "Downloads/File a.pdf"
         << "Saved “File a.pdf” to Downloads.";
-    QTest::newRow("ask without a dialog") << Place::ask << "" << false << true << ""
+    QTest::newRow("ask without a dialog") << Place::Ask << "" << false << true << ""
                                           << ""
                                           << "Downloads/File a.pdf"
                                           << "Saved “File a.pdf” to Downloads.";
-    QTest::newRow("the file chosen in the dialog is replaced") << Place::ask << "" << false << true << "Picked/old.pdf"
+    QTest::newRow("the file chosen in the dialog is replaced") << Place::Ask << "" << false << true << "Picked/old.pdf"
                                                                << "Picked/old.pdf"
                                                                << "Picked/old.pdf"
                                                                << "Saved “old.pdf” to Picked.";
-    QTest::newRow("no folder at all") << Place::downloadsFolder << "" << false << false << ""
+    QTest::newRow("no folder at all") << Place::DownloadsFolder << "" << false << false << ""
                                       << ""
                                       << "" << noFolder;
     QTest::newRow("the chosen folder is missing and there is no Downloads folder")
-        << Place::chosenFolder << "Gone" << false << false << ""
+        << Place::ChosenFolder << "Gone" << false << false << ""
         << ""
         << "" << noFolder;
 }
@@ -915,14 +915,14 @@ void AppModelDownloadsTest::returnRunsTheDownloadAction()
     QVERIFY(showFiles(h, {a}));
     QVERIFY(h.model->moveSelection(1));
     QVERIFY(h.model->moveRowAction(1) && h.model->moveRowAction(1));
-    QCOMPARE(h.model->rowAction(), AppModel::RowAction::download);
+    QCOMPARE(h.model->rowAction(), AppModel::RowAction::Download);
 
     h.model->openSelection();
     QCOMPARE(stateOf(h, "a"), DownloadState::downloading());
     QVERIFY(h.opened.isEmpty());
     h.model->openSelection(); // the control's second press stops it
     QCOMPARE(stateOf(h, "a"), std::nullopt);
-    QCOMPARE(h.model->rowAction(), AppModel::RowAction::download);
+    QCOMPARE(h.model->rowAction(), AppModel::RowAction::Download);
     QVERIFY(h.opened.isEmpty());
 }
 

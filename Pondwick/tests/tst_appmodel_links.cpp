@@ -200,7 +200,7 @@ void AppModelLinksTest::pathDroppedAtExpiryIsAskedAgain()
     auto *search = h.type("plans");
     QVERIFY(search);
     search->fail(DriveSearchError::authorizationExpired());
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::signedOut; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::SignedOut; }));
     if (found)
         h.search->folders.at(0).resolve(std::optional(folder("Projects", std::nullopt, true)));
     else
@@ -213,7 +213,7 @@ void AppModelLinksTest::pathDroppedAtExpiryIsAskedAgain()
     h.model->signIn();
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
     h.auth->signIns.at(0).resolve();
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::signedIn; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == AppModel::Account::SignedIn; }));
     h.model->loadFolderPath(row);
     if (!found) { // an answered folder comes from the cache
         QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 2; }));
@@ -234,19 +234,19 @@ void AppModelLinksTest::browserRowURL_data()
 
     const std::optional<QUrl> noLink;
     const std::optional<QUrl> recent = AppLinks::googleDriveRecent();
-    QTest::newRow("signed out") << false << "plan" << FileTypeFilter::all << HomeView::start << noLink << "";
-    QTest::newRow("start tab") << true << "" << FileTypeFilter::all << HomeView::start << noLink << "";
-    QTest::newRow("continue tab") << true << "" << FileTypeFilter::all << HomeView::continueWork << recent
+    QTest::newRow("signed out") << false << "plan" << FileTypeFilter::All << HomeView::Start << noLink << "";
+    QTest::newRow("start tab") << true << "" << FileTypeFilter::All << HomeView::Start << noLink << "";
+    QTest::newRow("continue tab") << true << "" << FileTypeFilter::All << HomeView::ContinueWork << recent
                                   << "recent-page";
-    QTest::newRow("upload tab") << true << "" << FileTypeFilter::all << HomeView::upload << noLink << "";
+    QTest::newRow("upload tab") << true << "" << FileTypeFilter::All << HomeView::Upload << noLink << "";
     QTest::newRow("spaces only count as the start view, continue tab")
-        << true << "   " << FileTypeFilter::all << HomeView::continueWork << recent << "recent-page";
-    QTest::newRow("spaces only, start tab") << true << "  " << FileTypeFilter::all << HomeView::start << noLink << "";
+        << true << "   " << FileTypeFilter::All << HomeView::ContinueWork << recent << "recent-page";
+    QTest::newRow("spaces only, start tab") << true << "  " << FileTypeFilter::All << HomeView::Start << noLink << "";
     QTest::newRow("a query: the web search, whatever the tab")
-        << true << " plan " << FileTypeFilter::all << HomeView::continueWork
-        << DriveWebSearch::url("plan", FileTypeFilter::all) << "browser-search";
-    QTest::newRow("a query and a file type") << true << "plan" << FileTypeFilter::pdfs << HomeView::start
-                                             << DriveWebSearch::url("plan", FileTypeFilter::pdfs) << "browser-search";
+        << true << " plan " << FileTypeFilter::All << HomeView::ContinueWork
+        << DriveWebSearch::url("plan", FileTypeFilter::All) << "browser-search";
+    QTest::newRow("a query and a file type") << true << "plan" << FileTypeFilter::Pdfs << HomeView::Start
+                                             << DriveWebSearch::url("plan", FileTypeFilter::Pdfs) << "browser-search";
 }
 
 void AppModelLinksTest::browserRowURL()
@@ -284,7 +284,7 @@ void AppModelLinksTest::browserRefusal_data()
     const QUrl fileURL("https://drive.google.com/file/d/a/view");
     const QUrl folderURL("https://drive.google.com/drive/folders/p");
     const QUrl actionURL = QuickAction::all().at(2).url;
-    const QUrl searchURL = *DriveWebSearch::url("plan", FileTypeFilter::all);
+    const QUrl searchURL = *DriveWebSearch::url("plan", FileTypeFilter::All);
     const std::optional<QString> link("The browser did not open the link.");
     QTest::newRow("file, refused") << LinkAction::openFile << false << fileURL << link << "info opened: kind=file";
     QTest::newRow("file, opened") << LinkAction::openFile << true << fileURL << none << "info opened: kind=file";

@@ -48,7 +48,7 @@ void AppModelPagingTest::recentFilesShowFromCacheThenReload()
     LogCapture lines("pondwick.search");
 
     h.model->setQuery(QString());
-    QCOMPARE(h.model->status().kind, Status::loaded);
+    QCOMPARE(h.model->status().kind, Status::Loaded);
     QCOMPARE(ids(h.model->results()), QStringList({"r1", "r2"}));
     QCOMPARE(h.model->currentRequest(), SearchRequest::recentlyOpened(20));
     QCOMPARE(h.model->mostRecentFile()->id, QStringLiteral("r1"));
@@ -71,7 +71,7 @@ void AppModelPagingTest::recentFilesShowFromCacheThenReload()
     failing->fail(DriveSearchError::offline());
     QVERIFY(ModelHarness::eventually([&] { return h.search->searches.waiting() == 0; }));
     spin(20ms);
-    QCOMPARE(h.model->status().kind, Status::loaded);
+    QCOMPARE(h.model->status().kind, Status::Loaded);
     QCOMPARE(ids(h.model->results()), QStringList({"r3", "r1"}));
     QVERIFY(lines.lines().isEmpty());
 }
@@ -201,7 +201,7 @@ void AppModelPagingTest::expiredPageTokenSearchesAgain()
     QCOMPARE(again->args, firstRequest); // from the first page, at once
     QCOMPARE(h.model->generation(), generation + 1);
     QVERIFY(ModelHarness::eventually([&] { return !h.model->isLoadingMore(); }));
-    QCOMPARE(h.model->status().kind, Status::searching);
+    QCOMPARE(h.model->status().kind, Status::Searching);
 }
 
 void AppModelPagingTest::latePageAfterANewSearch_data()
@@ -220,11 +220,11 @@ void AppModelPagingTest::latePageAfterANewSearch()
     auto *late = h.searchCall(2);
     QVERIFY(late);
 
-    h.model->setFileType(FileTypeFilter::docs);
+    h.model->setFileType(FileTypeFilter::Docs);
     auto *current = h.searchCall(3);
     QVERIFY(current);
     current->resolve(page({"d1"}, "d2"));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     // The old list's request still runs: Load More on the new list waits for it.
     QVERIFY(h.model->isLoadingMore());
     h.model->loadMore();
@@ -238,7 +238,7 @@ void AppModelPagingTest::latePageAfterANewSearch()
         late->resolve(page({"b"}, "t3"));
     QVERIFY(ModelHarness::eventually([&] { return !h.model->isLoadingMore(); }));
     QCOMPARE(ids(h.model->results()), QStringList{"d1"});
-    QCOMPARE(h.model->status().kind, Status::loaded);
+    QCOMPARE(h.model->status().kind, Status::Loaded);
     QVERIFY(h.model->hasMoreResults());
     QVERIFY(lines.lines().isEmpty());
 }
@@ -267,7 +267,7 @@ void AppModelPagingTest::retryAfterReconnect()
     auto *call = h.type("budget");
     QVERIFY(call);
     call->fail(error);
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::failed; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
     const qint64 generation = h.model->generation();
     LogCapture lines("pondwick.search");
 
@@ -296,7 +296,7 @@ void AppModelPagingTest::retryOnlyWhenTheNetworkComesBack()
     auto *first = h.searchCall(0); // the recent files, nothing cached
     QVERIFY(first);
     first->fail(DriveSearchError::offline());
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::failed; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
     LogCapture lines("pondwick.search");
 
     h.network->report(true); // usable from the start: nothing to retry
@@ -327,7 +327,7 @@ void AppModelPagingTest::noNetworkBackend()
     auto *call = h.type("x");
     QVERIFY(call);
     call->fail(DriveSearchError::offline());
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::failed; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
     h.network->report(false);
     h.network->report(true);
     spin(20ms);
@@ -350,7 +350,7 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     QVERIFY(ModelHarness::eventually([&] { return mostRecent.count() == 1; }));
     QCOMPARE(h.model->mostRecentFile()->id, QStringLiteral("r1"));
     QCOMPARE(h.model->property("mostRecentFile").toMap().value("name"), QVariant("File r1"));
-    h.model->setHomeView(AppModel::HomeView::continueWork);
+    h.model->setHomeView(AppModel::HomeView::ContinueWork);
     QVERIFY(h.model->showsBrowserSearchRow());
     QCOMPARE(h.model->browserRowURL(), AppLinks::googleDriveRecent());
     QCOMPARE(browserRow.count(), 1);
@@ -360,7 +360,7 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     QVERIFY(search);
     QCOMPARE(home.count(), 2);
     QVERIFY(!h.model->mostRecentFile());
-    QCOMPARE(h.model->status().kind, Status::searching);
+    QCOMPARE(h.model->status().kind, Status::Searching);
     QVERIFY(h.model->showsBrowserSearchRow());
     h.model->setQuery("plans"); // another keystroke changes none of them
     QCOMPARE(home.count(), 2);
@@ -372,7 +372,7 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     auto *plans = h.searchCall(2);
     QVERIFY(plans);
     plans->fail(DriveSearchError::server(500));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::failed; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
     QVERIFY(!h.model->showsBrowserSearchRow());
     QCOMPARE(browserRow.count(), 2);
 
@@ -386,7 +386,7 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     QVERIFY(g.show("plan", page({"p1"})));
     g.model->setQuery(QString());
     QVERIFY(g.model->isHome());
-    QCOMPARE(g.model->status().kind, Status::searching);
+    QCOMPARE(g.model->status().kind, Status::Searching);
     QCOMPARE(ids(g.model->results()), QStringList{"p1"});
     QVERIFY(!g.model->mostRecentFile());
 }

@@ -17,9 +17,9 @@ namespace {
 
 enum class Change { mode, fileType, blankQuery };
 
-SearchRequest typed(const QString &query, SearchMode mode = SearchMode::name,
-                    FileTypeFilter fileType = FileTypeFilter::all,
-                    NameSearchOrder order = NameSearchOrder::recentlyOpened)
+SearchRequest typed(const QString &query, SearchMode mode = SearchMode::Name,
+                    FileTypeFilter fileType = FileTypeFilter::All,
+                    NameSearchOrder order = NameSearchOrder::RecentlyOpened)
 {
     SearchRequest request;
     request.query = query;
@@ -58,7 +58,7 @@ private slots:
 void AppModelSearchTest::quickKeystrokesSendOneSearch()
 {
     ModelHarness h;
-    h.settings->setNameOrder(NameSearchOrder::recentlyChanged);
+    h.settings->setNameOrder(NameSearchOrder::RecentlyChanged);
     QVERIFY(h.startSignedIn());
     const qint64 generation = h.model->generation();
     QSignalSpy generations(h.model.get(), &AppModel::generationChanged);
@@ -70,7 +70,7 @@ void AppModelSearchTest::quickKeystrokesSendOneSearch()
     }
     QCOMPARE(h.model->generation(), generation + 3);
     QCOMPARE(generations.count(), 3);
-    QCOMPARE(h.model->status().kind, Status::searching);
+    QCOMPARE(h.model->status().kind, Status::Searching);
     QCOMPARE(h.search->searches.size(), 1); // the recent files only
     for (qsizetype i = 0; i < 3; ++i)
         QCOMPARE(h.sleeps->calls.at(i).args, 300ms);
@@ -81,9 +81,9 @@ void AppModelSearchTest::quickKeystrokesSendOneSearch()
     QCOMPARE(h.sleeps->wakeAll(), 1);
     auto *call = h.searchCall(1);
     QVERIFY(call);
-    QCOMPARE(call->args, typed("qua", SearchMode::name, FileTypeFilter::all, NameSearchOrder::recentlyChanged));
+    QCOMPARE(call->args, typed("qua", SearchMode::Name, FileTypeFilter::All, NameSearchOrder::RecentlyChanged));
     call->resolve(page({"a", "b"}, "next", true));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QCOMPARE(ids(h.model->results()), QStringList({"a", "b"}));
     QVERIFY(h.model->hasMoreResults());
     QVERIFY(h.model->incompleteSearch());
@@ -97,8 +97,8 @@ void AppModelSearchTest::changesThatSearchAtOnce_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<SearchRequest>("request");
-    QTest::newRow("mode") << Change::mode << typed("plan", SearchMode::indexedText);
-    QTest::newRow("file type") << Change::fileType << typed("plan", SearchMode::name, FileTypeFilter::sheets);
+    QTest::newRow("mode") << Change::mode << typed("plan", SearchMode::IndexedText);
+    QTest::newRow("file type") << Change::fileType << typed("plan", SearchMode::Name, FileTypeFilter::Sheets);
     QTest::newRow("only spaces") << Change::blankQuery << SearchRequest::recentlyOpened(20);
 }
 
@@ -113,10 +113,10 @@ void AppModelSearchTest::changesThatSearchAtOnce()
 
     switch (change) {
     case Change::mode:
-        h.model->setMode(SearchMode::indexedText);
+        h.model->setMode(SearchMode::IndexedText);
         break;
     case Change::fileType:
-        h.model->setFileType(FileTypeFilter::sheets);
+        h.model->setFileType(FileTypeFilter::Sheets);
         break;
     case Change::blankQuery:
         h.model->setQuery(" \t\n ");
@@ -129,7 +129,7 @@ void AppModelSearchTest::changesThatSearchAtOnce()
     QCOMPARE(h.sleeps->calls.size(), 1);
     QVERIFY(h.sleeps->calls.at(0).isCancelled());
     if (change == Change::blankQuery) { // the cached recent files show at once
-        QCOMPARE(h.model->status().kind, Status::loaded);
+        QCOMPARE(h.model->status().kind, Status::Loaded);
         QCOMPARE(ids(h.model->results()), QStringList({"r1", "r2"}));
         QVERIFY(h.model->isHome());
     }
@@ -142,9 +142,9 @@ void AppModelSearchTest::equalValuesNotifyNothing_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
     QTest::newRow("query") << "query" << QVariant(QStringLiteral("plan"));
-    QTest::newRow("mode") << "mode" << QVariant::fromValue(SearchMode::name);
-    QTest::newRow("file type") << "fileType" << QVariant::fromValue(FileTypeFilter::all);
-    QTest::newRow("start view tab") << "homeView" << QVariant::fromValue(AppModel::HomeView::start);
+    QTest::newRow("mode") << "mode" << QVariant::fromValue(SearchMode::Name);
+    QTest::newRow("file type") << "fileType" << QVariant::fromValue(FileTypeFilter::All);
+    QTest::newRow("start view tab") << "homeView" << QVariant::fromValue(AppModel::HomeView::Start);
     QTest::newRow("presented") << "panelPresented" << QVariant(true);
 }
 
@@ -195,7 +195,7 @@ void AppModelSearchTest::staleAnswerIsDropped()
     h.search->searches.answersAfterStop = answersAfterStop;
     auto *stale = h.type("olde");
     QVERIFY(stale);
-    h.model->setFileType(FileTypeFilter::pdfs); // a newer search
+    h.model->setFileType(FileTypeFilter::Pdfs); // a newer search
     auto *current = h.searchCall(3);
     QVERIFY(current);
     LogCapture lines("pondwick.search");
@@ -211,12 +211,12 @@ void AppModelSearchTest::staleAnswerIsDropped()
 
     QCOMPARE(results.count(), 0);
     QCOMPARE(status.count(), 0);
-    QCOMPARE(h.model->status().kind, Status::searching);
+    QCOMPARE(h.model->status().kind, Status::Searching);
     QCOMPARE(ids(h.model->results()), QStringList{"o1"});
     QVERIFY(lines.lines().isEmpty());
 
     current->resolve(page({"n1"}));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QCOMPARE(ids(h.model->results()), QStringList{"n1"});
 }
 
@@ -232,14 +232,14 @@ void AppModelSearchTest::emptyNameSearchFallsBackToText()
     byName->resolve(page({}, "more")); // empty, though Drive offers another page
     auto *byText = h.searchCall(2);
     QVERIFY(byText);
-    QCOMPARE(byText->args, typed("minutes", SearchMode::indexedText));
+    QCOMPARE(byText->args, typed("minutes", SearchMode::IndexedText));
     QVERIFY(h.model->results() == page({"r1", "r2"}).results); // the empty page is never shown
     byText->resolve(page({"m1", "m2"}));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
 
     QCOMPARE(ids(h.model->results()), QStringList({"m1", "m2"}));
     QVERIFY(h.model->searchedFileText());
-    QCOMPARE(h.model->mode(), SearchMode::indexedText);
+    QCOMPARE(h.model->mode(), SearchMode::IndexedText);
     QCOMPARE(modes.count(), 1);
     QCOMPARE(h.model->currentRequest(), byText->args);
     QCOMPARE(lines.lines().size(), 2);
@@ -251,18 +251,18 @@ void AppModelSearchTest::emptyNameSearchFallsBackToText()
     QCOMPARE(h.search->searches.size(), 3); // the quiet switch of the mode searched nothing
 
     // A file type keeps the switched mode.
-    h.model->setFileType(FileTypeFilter::docs);
+    h.model->setFileType(FileTypeFilter::Docs);
     auto *docs = h.searchCall(3);
     QVERIFY(docs);
-    QCOMPARE(docs->args, typed("minutes", SearchMode::indexedText, FileTypeFilter::docs));
+    QCOMPARE(docs->args, typed("minutes", SearchMode::IndexedText, FileTypeFilter::Docs));
     docs->resolve(page({"d1"}));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QVERIFY(!h.model->searchedFileText());
 
     // The next edit returns to name search, with one search after the pause.
     const auto pauses = h.sleeps->calls.size();
     h.model->setQuery("minutes 2024");
-    QCOMPARE(h.model->mode(), SearchMode::name);
+    QCOMPARE(h.model->mode(), SearchMode::Name);
     QCOMPARE(modes.count(), 2);
     QVERIFY(ModelHarness::eventually([&] { return h.sleeps->calls.size() == pauses + 1; }));
     spin(20ms);
@@ -270,7 +270,7 @@ void AppModelSearchTest::emptyNameSearchFallsBackToText()
     h.sleeps->wakeAll();
     auto *again = h.searchCall(4);
     QVERIFY(again);
-    QCOMPARE(again->args, typed("minutes 2024", SearchMode::name, FileTypeFilter::docs));
+    QCOMPARE(again->args, typed("minutes 2024", SearchMode::Name, FileTypeFilter::Docs));
     spin(20ms);
     QCOMPARE(h.search->searches.size(), 5);
 }
@@ -280,19 +280,19 @@ void AppModelSearchTest::modeChosenByHandStays()
     ModelHarness h;
     QVERIFY(h.startSignedIn());
     QVERIFY(h.show("notes", page({"n1"})));
-    h.model->setMode(SearchMode::indexedText);
+    h.model->setMode(SearchMode::IndexedText);
     auto *byText = h.searchCall(2);
     QVERIFY(byText);
-    QCOMPARE(byText->args, typed("notes", SearchMode::indexedText));
+    QCOMPARE(byText->args, typed("notes", SearchMode::IndexedText));
     byText->resolve(page({})); // no further fallback: an empty page shows
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QVERIFY(h.model->results().isEmpty());
     QVERIFY(!h.model->searchedFileText());
 
     auto *edited = h.type("notes 2");
     QVERIFY(edited);
-    QCOMPARE(edited->args, typed("notes 2", SearchMode::indexedText));
-    QCOMPARE(h.model->mode(), SearchMode::indexedText);
+    QCOMPARE(edited->args, typed("notes 2", SearchMode::IndexedText));
+    QCOMPARE(h.model->mode(), SearchMode::IndexedText);
 }
 
 void AppModelSearchTest::expiredSignInSignsOut_data()
@@ -328,13 +328,13 @@ void AppModelSearchTest::expiredSignInSignsOut()
     QVERIFY(call);
     lines.clear();
     call->fail(error);
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::signedOut; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedOut; }));
     QVERIFY(ModelHarness::eventually([&] { return !h.model->isLoadingMore(); }));
 
     QCOMPARE(h.model->signInError(), DriveSearchError::authorizationExpired());
     QCOMPARE(h.model->signInErrorMessage(), userMessage(DriveSearchError::authorizationExpired()));
     QVERIFY(h.model->results().isEmpty());
-    QCOMPARE(h.model->status().kind, Status::idle);
+    QCOMPARE(h.model->status().kind, Status::Idle);
     QVERIFY(!h.model->currentRequest());
     QCOMPARE(lines.lines(), QStringList{"critical search failed: " + error.caseName()});
     // Only the model signs out: the saved sign-in stays for the next start.
@@ -370,14 +370,14 @@ void AppModelSearchTest::failureKeepsTheRows()
         call->fail(std::runtime_error("Out of memory"));
     else
         call->fail(error);
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::failed; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
 
     QCOMPARE(h.model->status().error, error);
     QCOMPARE(h.model->statusMessage(), userMessage(error));
     QCOMPARE(ids(h.model->results()), QStringList({"d1", "d2"}));
     QCOMPARE(h.model->currentRequest(), shownRequest);
     QVERIFY(h.model->hasMoreResults());
-    QCOMPARE(h.model->account(), Account::signedIn);
+    QCOMPARE(h.model->account(), Account::SignedIn);
     QCOMPARE(lines.lines(), QStringList{"critical search failed: " + line});
 }
 
@@ -386,10 +386,10 @@ void AppModelSearchTest::signedOutSearchesNothing()
     ModelHarness h;
     QVERIFY(h.answerSavedSignIn(false));
     h.model->setQuery("anything");
-    h.model->setMode(SearchMode::indexedText);
-    h.model->setFileType(FileTypeFilter::folders);
+    h.model->setMode(SearchMode::IndexedText);
+    h.model->setFileType(FileTypeFilter::Folders);
     spin(30ms);
-    QCOMPARE(h.model->status().kind, Status::idle);
+    QCOMPARE(h.model->status().kind, Status::Idle);
     QVERIFY(h.model->results().isEmpty());
     QVERIFY(h.search->searches.isEmpty());
     QVERIFY(h.sleeps->calls.isEmpty());
@@ -405,17 +405,17 @@ void AppModelSearchTest::logLine_data()
     QTest::addColumn<QString>("line");
 
     QTest::newRow("name, opened order")
-        << SearchMode::name << FileTypeFilter::all << NameSearchOrder::recentlyOpened
+        << SearchMode::Name << FileTypeFilter::All << NameSearchOrder::RecentlyOpened
         << page({"a", "b", "c"}, "more", false, {"b"})
         << "info search finished: mode=name type=all order=recentlyOpened fallback=false unopened=1 page=first "
            "results=3 more=true incomplete=false seconds=0.42";
     QTest::newRow("name, changed order, incomplete")
-        << SearchMode::name << FileTypeFilter::slides << NameSearchOrder::recentlyChanged
+        << SearchMode::Name << FileTypeFilter::Slides << NameSearchOrder::RecentlyChanged
         << page({"a"}, std::nullopt, true, {"a"})
         << "info search finished: mode=name type=slides order=recentlyChanged fallback=false unopened=1 page=first "
            "results=1 more=false incomplete=true seconds=0.42";
     QTest::newRow("text search orders by Google")
-        << SearchMode::indexedText << FileTypeFilter::pdfs << NameSearchOrder::recentlyChanged << page({"a", "b"})
+        << SearchMode::IndexedText << FileTypeFilter::Pdfs << NameSearchOrder::RecentlyChanged << page({"a", "b"})
         << "info search finished: mode=indexedText type=pdfs order=google fallback=false unopened=0 page=first "
            "results=2 more=false incomplete=false seconds=0.42";
 }
@@ -437,7 +437,7 @@ void AppModelSearchTest::logLine()
     LogCapture lines("pondwick.search");
     h.clock->elapsed += 420ms;
     call->resolve(answer);
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; }));
     QCOMPARE(lines.lines(), QStringList{line});
 }
 

@@ -54,7 +54,7 @@ bool showAfterFallback(ModelHarness &h, const QString &query, const SearchPage &
     if (!byText)
         return false;
     byText->resolve(shown);
-    return ModelHarness::eventually([&] { return h.model->status().kind == Status::loaded; });
+    return ModelHarness::eventually([&] { return h.model->status().kind == Status::Loaded; });
 }
 
 enum class Situation {
@@ -90,10 +90,10 @@ bool arrange(ModelHarness &h, Situation situation)
     case Situation::startRecentFileSelected:
         return model.moveSelection(1);
     case Situation::uploadTab:
-        model.setHomeView(HomeView::upload);
+        model.setHomeView(HomeView::Upload);
         return true;
     case Situation::continueNothingSelected:
-        model.setHomeView(HomeView::continueWork);
+        model.setHomeView(HomeView::ContinueWork);
         return true;
     case Situation::listNothingSelected:
         return h.show("plan", page({"a", "b"}));
@@ -123,7 +123,7 @@ bool arrange(ModelHarness &h, Situation situation)
             return false;
         model.setSelection(AppModel::browserSearchRowID);
         model.setQuery("plans"); // the new search waits for the typing pause
-        return model.status().kind == Status::searching;
+        return model.status().kind == Status::Searching;
     case Situation::emptyListNothingSelected:
         return showAfterFallback(h, "plan", page({}));
     case Situation::failedSearchNothingSelected: {
@@ -131,7 +131,7 @@ bool arrange(ModelHarness &h, Situation situation)
         if (!call)
             return false;
         call->fail(DriveSearchError::server(503));
-        return ModelHarness::eventually([&] { return model.status().kind == Status::failed; });
+        return ModelHarness::eventually([&] { return model.status().kind == Status::Failed; });
     }
     case Situation::searchRunningNothingSelected:
         return h.type("plan") != nullptr;
@@ -211,33 +211,33 @@ void AppModelSelectionTest::moveSelection_data()
     const auto &actions = QuickAction::all();
     const std::optional<QString> first(actions.first().id), second(actions.at(1).id), last(actions.last().id);
     const QStringList recent{"r1", "r2"};
-    QTest::newRow("start: the recent file first") << HomeView::start << "" << recent << QList<int>{1}
+    QTest::newRow("start: the recent file first") << HomeView::Start << "" << recent << QList<int>{1}
                                                   << QList<bool>{true} << std::optional<QString>("r1") << none;
     QTest::newRow("start: then the first action")
-        << HomeView::start << "" << recent << QList<int>{1, 1} << QList<bool>{true, true} << none << first;
+        << HomeView::Start << "" << recent << QList<int>{1, 1} << QList<bool>{true, true} << none << first;
     QTest::newRow("start: back up to the file")
-        << HomeView::start << "" << recent << QList<int>{1, 1, -1} << QList<bool>{true, true, true}
+        << HomeView::Start << "" << recent << QList<int>{1, 1, -1} << QList<bool>{true, true, true}
         << std::optional<QString>("r1") << none;
     QTest::newRow("start: up from the file clears")
-        << HomeView::start << "" << recent << QList<int>{1, -1} << QList<bool>{true, true} << none << none;
+        << HomeView::Start << "" << recent << QList<int>{1, -1} << QList<bool>{true, true} << none << none;
     QTest::newRow("start: no recent files, down selects the first action")
-        << HomeView::start << "" << QStringList() << QList<int>{1} << QList<bool>{true} << none << first;
+        << HomeView::Start << "" << QStringList() << QList<int>{1} << QList<bool>{true} << none << first;
     QTest::newRow("start: up from nothing")
-        << HomeView::start << "" << recent << QList<int>{-1} << QList<bool>{false} << none << none;
+        << HomeView::Start << "" << recent << QList<int>{-1} << QList<bool>{false} << none << none;
     QTest::newRow("start: the last action stays")
-        << HomeView::start << "" << QStringList() << QList<int>{1, 1, 1, 1, 1, 1, 1}
+        << HomeView::Start << "" << QStringList() << QList<int>{1, 1, 1, 1, 1, 1, 1}
         << QList<bool>{true, true, true, true, true, true, true} << none << last;
     QTest::newRow("start: second action")
-        << HomeView::start << "" << QStringList() << QList<int>{1, 1} << QList<bool>{true, true} << none << second;
+        << HomeView::Start << "" << QStringList() << QList<int>{1, 1} << QList<bool>{true, true} << none << second;
     QTest::newRow("upload: nothing to select")
-        << HomeView::upload << "" << recent << QList<int>{1, -1} << QList<bool>{false, false} << none << none;
-    QTest::newRow("continue: over the recent files") << HomeView::continueWork << "" << recent << QList<int>{1, 1}
+        << HomeView::Upload << "" << recent << QList<int>{1, -1} << QList<bool>{false, false} << none << none;
+    QTest::newRow("continue: over the recent files") << HomeView::ContinueWork << "" << recent << QList<int>{1, 1}
                                                      << QList<bool>{true, true} << std::optional<QString>("r2") << none;
     QTest::newRow("continue: down at the end reaches the browser row")
-        << HomeView::continueWork << "" << recent << QList<int>{1, 1, 1, 1} << QList<bool>{true, true, true, true}
+        << HomeView::ContinueWork << "" << recent << QList<int>{1, 1, 1, 1} << QList<bool>{true, true, true, true}
         << std::optional<QString>(AppModel::browserSearchRowID) << none;
     QTest::newRow("results: the tab does not matter")
-        << HomeView::upload << "plan" << recent << QList<int>{1, 1} << QList<bool>{true, true}
+        << HomeView::Upload << "plan" << recent << QList<int>{1, 1} << QList<bool>{true, true}
         << std::optional<QString>("p2") << none;
 }
 
@@ -284,8 +284,8 @@ void AppModelSelectionTest::moveHomeViewWrapsAndClears()
         QCOMPARE(h.model->actionSelection(), none);
         QCOMPARE(h.model->openNote(), none);
     }
-    QCOMPARE(seen, (QList<HomeView>{HomeView::continueWork, HomeView::upload, HomeView::start, HomeView::upload,
-                                    HomeView::continueWork}));
+    QCOMPARE(seen, (QList<HomeView>{HomeView::ContinueWork, HomeView::Upload, HomeView::Start, HomeView::Upload,
+                                    HomeView::ContinueWork}));
 }
 
 void AppModelSelectionTest::moveRowAction_data()
@@ -297,15 +297,15 @@ void AppModelSelectionTest::moveRowAction_data()
     QTest::addColumn<RowAction>("action");
 
     QTest::newRow("open only: neither way")
-        << false << false << QList<int>{1, -1} << QList<bool>{false, false} << RowAction::open;
+        << false << false << QList<int>{1, -1} << QList<bool>{false, false} << RowAction::Open;
     QTest::newRow("open and copy: right stops at copy")
-        << true << false << QList<int>{1, 1} << QList<bool>{true, true} << RowAction::copyLink;
+        << true << false << QList<int>{1, 1} << QList<bool>{true, true} << RowAction::CopyLink;
     QTest::newRow("open and copy: left stops at open")
-        << true << false << QList<int>{1, -1, -1} << QList<bool>{true, true, true} << RowAction::open;
+        << true << false << QList<int>{1, -1, -1} << QList<bool>{true, true, true} << RowAction::Open;
     QTest::newRow("all three: right twice reaches download, a third stays")
-        << true << true << QList<int>{1, 1, 1} << QList<bool>{true, true, true} << RowAction::download;
+        << true << true << QList<int>{1, 1, 1} << QList<bool>{true, true, true} << RowAction::Download;
     QTest::newRow("open and download without a link")
-        << false << true << QList<int>{1} << QList<bool>{true} << RowAction::download;
+        << false << true << QList<int>{1} << QList<bool>{true} << RowAction::Download;
 }
 
 void AppModelSelectionTest::moveRowAction()
@@ -331,7 +331,7 @@ void AppModelSelectionTest::moveRowAction()
 
     // Another row starts again from open.
     QVERIFY(h.model->moveSelection(1));
-    QCOMPARE(h.model->rowAction(), RowAction::open);
+    QCOMPARE(h.model->rowAction(), RowAction::Open);
 }
 
 void AppModelSelectionTest::openSelection_data()
@@ -347,7 +347,7 @@ void AppModelSelectionTest::openSelection_data()
     const QList<QUrl> nothingOpened;
     const QStringList nothing;
     const QStringList openedFile{"info opened: kind=file"};
-    const QUrl webSearch = *DriveWebSearch::url("plan", FileTypeFilter::all);
+    const QUrl webSearch = *DriveWebSearch::url("plan", FileTypeFilter::All);
     const std::optional<QString> a("a");
 
     QTest::newRow("start tab: the selected quick action")
@@ -454,7 +454,7 @@ void AppModelSelectionTest::menuCommandsFollowTheReturnTarget()
     QCOMPARE(h.model->returnTarget(), std::optional<QString>("b"));
     QVERIFY(!h.model->canCopySelectionLink());
     QVERIFY(h.model->canDownloadSelection());
-    QCOMPARE(h.model->selectionRowActions(), (QList<RowAction>{RowAction::open, RowAction::download}));
+    QCOMPARE(h.model->selectionRowActions(), (QList<RowAction>{RowAction::Open, RowAction::Download}));
     QVERIFY(target.count() >= 2);
     QVERIFY(download.count() >= 1);
 
@@ -542,7 +542,7 @@ void AppModelSelectionTest::panelDidShow()
     QSignalSpy focus(h.model.get(), &AppModel::focusRequestChanged);
     QSignalSpy uploads(h.model->uploads(), &UploadQueue::itemsChanged);
     const auto setup = [&] {
-        h.model->setHomeView(HomeView::continueWork);
+        h.model->setHomeView(HomeView::ContinueWork);
         h.model->setSelection(QStringLiteral("r1"));
     };
     setup();
@@ -564,14 +564,14 @@ void AppModelSelectionTest::panelDidShow()
     QCOMPARE(focus.count(), focusRequests);
     QCOMPARE(uploads.count(), cleanUps);
     if (resets) {
-        QCOMPARE(h.model->homeView(), HomeView::start);
+        QCOMPARE(h.model->homeView(), HomeView::Start);
         QCOMPARE(h.model->selection(), none);
         // The start view shows the cached recent files at once and reloads them.
         QCOMPARE(ids(h.model->results()), (QStringList{"r1", "r2"}));
         QCOMPARE(h.search->searches.size(), searches + 1);
         QVERIFY(h.search->searches.last().args.listsRecentlyOpened);
     } else {
-        QCOMPARE(h.model->homeView(), HomeView::continueWork);
+        QCOMPARE(h.model->homeView(), HomeView::ContinueWork);
         QCOMPARE(h.model->selection(), std::optional<QString>("r1"));
         QCOMPARE(h.search->searches.size(), searches);
     }
@@ -587,15 +587,15 @@ void AppModelSelectionTest::showingTheWindowSearchesAgain_data()
 
     const std::optional<DriveSearchError> shown;
     QTest::newRow("a temporary failure runs again")
-        << SearchMode::name << std::optional(DriveSearchError::server(503)) << false << true
+        << SearchMode::Name << std::optional(DriveSearchError::server(503)) << false << true
         << QStringList{"info search retried: after=reopen"};
     QTest::newRow("a lasting failure stays")
-        << SearchMode::name << std::optional(DriveSearchError::permissionDenied("no")) << false << false
+        << SearchMode::Name << std::optional(DriveSearchError::permissionDenied("no")) << false << false
         << QStringList();
-    QTest::newRow("name results, the order changed") << SearchMode::name << shown << true << true << QStringList();
-    QTest::newRow("name results, the same order") << SearchMode::name << shown << false << false << QStringList();
+    QTest::newRow("name results, the order changed") << SearchMode::Name << shown << true << true << QStringList();
+    QTest::newRow("name results, the same order") << SearchMode::Name << shown << false << false << QStringList();
     QTest::newRow("text results, the order changed")
-        << SearchMode::indexedText << shown << true << false << QStringList();
+        << SearchMode::IndexedText << shown << true << false << QStringList();
 }
 
 void AppModelSelectionTest::showingTheWindowSearchesAgain()
@@ -609,7 +609,7 @@ void AppModelSelectionTest::showingTheWindowSearchesAgain()
     ModelHarness h;
     QVERIFY(h.startSignedIn());
     h.model->panelDidShow();
-    if (mode != SearchMode::name) {
+    if (mode != SearchMode::Name) {
         h.model->setMode(mode);
         spin(20ms);
     }
@@ -620,10 +620,10 @@ void AppModelSelectionTest::showingTheWindowSearchesAgain()
         call->fail(*failure);
     else
         call->resolve(page({"p1"}));
-    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind != Status::searching; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind != Status::Searching; }));
     h.model->panelDidHide();
     if (orderChanges)
-        h.model->settings()->setNameOrder(NameSearchOrder::recentlyChanged);
+        h.model->settings()->setNameOrder(NameSearchOrder::RecentlyChanged);
     const auto before = h.search->searches.size();
     LogCapture log("pondwick.search");
 

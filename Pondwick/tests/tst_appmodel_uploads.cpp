@@ -117,13 +117,13 @@ void AppModelUploadsTest::uploadEntry_data()
     QTest::addColumn<int>("windowRequests");
 
     const QStringList two{"/home/user/report.pdf", "file:///home/user/photo.png"};
-    QTest::newRow("signed in") << Account::signedIn << two << qsizetype(2) << trashRefused << 1;
-    QTest::newRow("signed out") << Account::signedOut << two << qsizetype(0) << connectNote << 1;
-    QTest::newRow("signing in") << Account::signingIn << two << qsizetype(0) << connectNote << 1;
+    QTest::newRow("signed in") << Account::SignedIn << two << qsizetype(2) << trashRefused << 1;
+    QTest::newRow("signed out") << Account::SignedOut << two << qsizetype(0) << connectNote << 1;
+    QTest::newRow("signing in") << Account::SigningIn << two << qsizetype(0) << connectNote << 1;
     QTest::newRow("no client configuration")
-        << Account::missingConfiguration << two << qsizetype(0) << connectNote << 1;
-    QTest::newRow("nothing, signed in") << Account::signedIn << QStringList{} << qsizetype(0) << trashRefused << 0;
-    QTest::newRow("nothing, signed out") << Account::signedOut << QStringList{} << qsizetype(0) << trashRefused << 0;
+        << Account::MissingConfiguration << two << qsizetype(0) << connectNote << 1;
+    QTest::newRow("nothing, signed in") << Account::SignedIn << QStringList{} << qsizetype(0) << trashRefused << 0;
+    QTest::newRow("nothing, signed out") << Account::SignedOut << QStringList{} << qsizetype(0) << trashRefused << 0;
 }
 
 void AppModelUploadsTest::uploadEntry()
@@ -134,12 +134,12 @@ void AppModelUploadsTest::uploadEntry()
     QFETCH(QString, note);
     QFETCH(int, windowRequests);
 
-    ModelHarness h({.signInManager = account != Account::missingConfiguration});
-    if (account == Account::signedIn) {
+    ModelHarness h({.signInManager = account != Account::MissingConfiguration});
+    if (account == Account::SignedIn) {
         QVERIFY(h.startSignedIn());
-    } else if (account != Account::missingConfiguration) {
+    } else if (account != Account::MissingConfiguration) {
         QVERIFY(h.answerSavedSignIn(false));
-        if (account == Account::signingIn)
+        if (account == Account::SigningIn)
             h.model->signIn();
     }
     QCOMPARE(h.model->account(), account);
@@ -169,7 +169,7 @@ void AppModelUploadsTest::dropWhileCheckingIsQueuedOnceTheCheckEnds()
     QFETCH(bool, saved);
 
     ModelHarness h;
-    QCOMPARE(h.model->account(), Account::checking);
+    QCOMPARE(h.model->account(), Account::Checking);
     h.model->uploadFiles({"/home/user/a.pdf"}, Destination::myDrive());
     h.model->uploadFiles({"/home/user/b.pdf"}, Destination::folder("folder-1", "Reports"));
 
@@ -188,7 +188,7 @@ void AppModelUploadsTest::dropWhileCheckingIsQueuedOnceTheCheckEnds()
 
     QVERIFY(ModelHarness::eventually([&] { return h.auth->savedSignInChecks.size() == 1; }));
     h.auth->savedSignInChecks.at(0).resolve(saved);
-    QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::checking; }));
+    QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::Checking; }));
     QVERIFY(h.model->uploads()->items().isEmpty());
     QCOMPARE(h.sleeps->wakeAll(), 2);
 
@@ -341,7 +341,7 @@ void AppModelUploadsTest::ensureUploadAccess()
 void AppModelUploadsTest::withoutClientConfigurationNothingIsAsked()
 {
     ModelHarness h({.signInManager = false});
-    QCOMPARE(h.model->account(), Account::missingConfiguration);
+    QCOMPARE(h.model->account(), Account::MissingConfiguration);
     std::optional<DriveSearchError> error;
     try {
         Test::await(h.model->ensureUploadAccess(false, {}));
@@ -381,7 +381,7 @@ void AppModelUploadsTest::queueAsksTheModelBeforeEachUpload()
     h.auth->signIns.at(1).resolve();
     QVERIFY(ModelHarness::eventually([&] { return h.uploads->uploads.size() == 2; }));
     h.uploads->uploads.at(1).resolve(uploaded("up1"));
-    QVERIFY(ModelHarness::eventually([&] { return queue->items().at(0).state.kind == Kind::finished; }));
+    QVERIFY(ModelHarness::eventually([&] { return queue->items().at(0).state.kind == Kind::Finished; }));
     QCOMPARE(h.windowRequests, 3); // the drop, then each approval
 
     // The rows' buttons reach the item by its identifier.
@@ -576,7 +576,7 @@ void AppModelUploadsTest::signOutStopsActiveUploadsAndKeepsEndedRows()
     queue->remove(queue->items().at(2).id);
     QVERIFY(ModelHarness::eventually([&] { return h.uploads->trashes.size() == 1; }));
     QCOMPARE(kinds(*h.model),
-             (QList<Kind>{Kind::finished, Kind::failed, Kind::removing, Kind::uploading, Kind::queued}));
+             (QList<Kind>{Kind::Finished, Kind::Failed, Kind::Removing, Kind::Uploading, Kind::Queued}));
 
     h.model->signOut();
 

@@ -55,10 +55,10 @@ void LoginItemTest::autostartEntry()
     QFETCH(QString, exec);
     XdgAutostartLoginItem item(QStringLiteral("pondwick-test"), program);
     QCOMPARE(item.entryPath(), m_config->path() + QStringLiteral("/autostart/pondwick-test.desktop"));
-    QCOMPARE(item.status(), LoginItem::Status::notRegistered);
+    QCOMPARE(item.status(), LoginItem::Status::NotRegistered);
 
     QCOMPARE(item.setEnabled(true), std::nullopt);
-    QCOMPARE(item.status(), LoginItem::Status::enabled);
+    QCOMPARE(item.status(), LoginItem::Status::Enabled);
     QFile entry(item.entryPath());
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
@@ -72,7 +72,7 @@ void LoginItemTest::autostartEntry()
         QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
         entry.write(QByteArray("[Desktop Entry]\nType=Application\n") + off + "\n");
         entry.close();
-        QCOMPARE(item.status(), LoginItem::Status::notRegistered);
+        QCOMPARE(item.status(), LoginItem::Status::NotRegistered);
     }
 
     QCOMPARE(item.setEnabled(false), std::nullopt);
@@ -94,12 +94,12 @@ void LoginItemTest::failureBecomesTheProblemText()
     settings.setOpensAtLogin(true);
     QVERIFY2(settings.loginItemProblem().startsWith(QStringLiteral("The desktop did not accept the change: ")),
              qPrintable(settings.loginItemProblem()));
-    QCOMPARE(settings.loginItemStatus(), LoginItem::Status::notRegistered);
+    QCOMPARE(settings.loginItemStatus(), LoginItem::Status::NotRegistered);
 
     QVERIFY(blocker.remove());
     settings.setOpensAtLogin(true);
     QCOMPARE(settings.loginItemProblem(), QString()); // a success clears it
-    QCOMPARE(settings.loginItemStatus(), LoginItem::Status::enabled);
+    QCOMPARE(settings.loginItemStatus(), LoginItem::Status::Enabled);
 }
 
 void LoginItemTest::chooseFolder_data()
@@ -144,7 +144,7 @@ void LoginItemTest::chooseFolder()
     QCOMPARE(!settings.folderProblem().isEmpty(), problem);
     if (answer.isEmpty())
         QCOMPARE(settings.folderProblem(), problemBefore);                           // cancelling changes nothing
-    QCOMPARE(settings.downloadPlace(), AppSettings::DownloadPlace::downloadsFolder); // the pane sets the place
+    QCOMPARE(settings.downloadPlace(), AppSettings::DownloadPlace::DownloadsFolder); // the pane sets the place
 }
 
 QTEST_GUILESS_MAIN(LoginItemTest)

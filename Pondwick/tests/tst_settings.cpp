@@ -4,6 +4,7 @@
 #include "Settings/QSettingsStore.h"
 
 #include "LogCapture.h"
+#include "TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ namespace {
 
 class StubLoginItem : public LoginItem {
 public:
-    Status status() const override { return Status::notRegistered; }
+    Status status() const override { return Status::NotRegistered; }
     std::optional<QString> setEnabled(bool) override { return std::nullopt; }
 };
 
@@ -82,27 +83,27 @@ void SettingsTest::defaults_data()
     QTest::addColumn<Place>("place");
 
     const auto ctrlAltG = std::optional(GlobalShortcut::defaultShortcut());
-    QTest::newRow("fresh store") << QVariantMap() << ctrlAltG << true << false << NameSearchOrder::recentlyOpened
-                                 << Place::downloadsFolder;
+    QTest::newRow("fresh store") << QVariantMap() << ctrlAltG << true << false << NameSearchOrder::RecentlyOpened
+                                 << Place::DownloadsFolder;
     QTest::newRow("stored values") << QVariantMap{{"globalShortcut", ctrlAltH.dictionary()},
                                                   {"animatesPanel", false},
                                                   {"usesLargeView", true},
                                                   {"nameSearchOrder", "recentlyChanged"},
                                                   {"downloadPlace", "ask"}}
-                                   << std::optional(ctrlAltH) << false << true << NameSearchOrder::recentlyChanged
-                                   << Place::ask;
+                                   << std::optional(ctrlAltH) << false << true << NameSearchOrder::RecentlyChanged
+                                   << Place::Ask;
     // Only a Boolean counts for most switches; the large view takes any truthy value.
     QTest::newRow("unrecognised values") << QVariantMap{{"globalShortcut", "Ctrl+Alt+H"},
                                                         {"animatesPanel", 0},
                                                         {"usesLargeView", 1},
                                                         {"nameSearchOrder", "RecentlyChanged"},
                                                         {"downloadPlace", "Ask"}}
-                                         << ctrlAltG << true << true << NameSearchOrder::recentlyOpened
-                                         << Place::downloadsFolder;
+                                         << ctrlAltG << true << true << NameSearchOrder::RecentlyOpened
+                                         << Place::DownloadsFolder;
     QTest::newRow("unreadable shortcut dictionary")
         << QVariantMap{{"globalShortcut", QVariantMap{{"keyCode", -1}, {"modifiers", 3}}}}
-        << std::optional<GlobalShortcut>() << true << false << NameSearchOrder::recentlyOpened
-        << Place::downloadsFolder;
+        << std::optional<GlobalShortcut>() << true << false << NameSearchOrder::RecentlyOpened
+        << Place::DownloadsFolder;
 }
 
 void SettingsTest::defaults()
@@ -129,10 +130,11 @@ void SettingsTest::defaults()
     QCOMPARE(s.chosenFolderIsAvailable(), false);
     QCOMPARE(s.shortcutProblem(), QString());
     QCOMPARE(s.folderProblem(), QString());
-    QCOMPARE(s.loginItemStatus(), LoginItem::Status::notRegistered);
+    QCOMPARE(s.loginItemStatus(), LoginItem::Status::NotRegistered);
     // Reading writes nothing back, registers no hot key and says nothing.
     QCOMPARE(h.memory().writes(), Writes());
     QCOMPARE(h.memory().values(), stored);
+    QCOMPARE(Test::rawValuesOf<Place>(), QStringList({"downloadsFolder", "chosenFolder", "ask"}));
     QVERIFY(h.monitor->calls.isEmpty());
     QCOMPARE(log.lines(), QStringList());
 }
@@ -155,14 +157,14 @@ void SettingsTest::everySetterWrites_data()
                                    << Writes{{"showsDockIcon", true}};
     QTest::newRow("tray icon") << Setter([](AppSettings &s) { s.setShowsMenuBarIcon(false); })
                                << Writes{{"showsMenuBarIcon", false}};
-    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::recentlyOpened); })
+    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::RecentlyOpened); })
                                 << Writes{{"nameSearchOrder", "recentlyOpened"}};
     QTest::newRow("name order changed") << Setter([](AppSettings &s) {
-        s.setNameOrder(NameSearchOrder::recentlyChanged);
+        s.setNameOrder(NameSearchOrder::RecentlyChanged);
     }) << Writes{{"nameSearchOrder", "recentlyChanged"}};
-    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::downloadsFolder); })
+    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::DownloadsFolder); })
                                     << Writes{{"downloadPlace", "downloadsFolder"}};
-    QTest::newRow("download place changed") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::chosenFolder); })
+    QTest::newRow("download place changed") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::ChosenFolder); })
                                             << Writes{{"downloadPlace", "chosenFolder"}};
     QTest::newRow("recording is not stored")
         << Setter([](AppSettings &s) { s.setIsRecordingShortcut(true); }) << Writes();
@@ -205,9 +207,9 @@ void SettingsTest::notifiesOnlyRealChanges_data()
                                    << signal(&AppSettings::showsDockIconChanged) << 1 << 0 << 0;
     QTest::newRow("tray icon") << Setter([](AppSettings &s) { s.setShowsMenuBarIcon(true); })
                                << signal(&AppSettings::showsMenuBarIconChanged) << 1 << 0 << 0;
-    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::recentlyChanged); })
+    QTest::newRow("name order") << Setter([](AppSettings &s) { s.setNameOrder(NameSearchOrder::RecentlyChanged); })
                                 << signal(&AppSettings::nameOrderChanged) << 0 << 0 << 0;
-    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::ask); })
+    QTest::newRow("download place") << Setter([](AppSettings &s) { s.setDownloadPlace(Place::Ask); })
                                     << signal(&AppSettings::downloadPlaceChanged) << 0 << 0 << 0;
 }
 

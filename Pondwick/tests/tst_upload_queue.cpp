@@ -195,18 +195,18 @@ void UploadQueueTest::addMakesOneItemPerLocalFile_data()
     const Destination reports = Destination::folder(QStringLiteral("folder-1"), QStringLiteral("Reports"));
     QTest::newRow("paths to My Drive") << QStringList{"@/notes.txt", "@/report.pdf"} << Destination::myDrive()
                                        << QStringList{"notes.txt", "report.pdf"}
-                                       << QList<Kind>{Kind::queued, Kind::queued}
+                                       << QList<Kind>{Kind::Queued, Kind::Queued}
                                        << "info upload added: files=2 folder=false";
     QTest::newRow("file URLs and a web link into a folder")
         << QStringList{"file://@/notes.txt", "https://example.com/notes.txt", "file://localhost@/report.pdf"} << reports
-        << QStringList{"notes.txt", "report.pdf"} << QList<Kind>{Kind::queued, Kind::queued}
+        << QStringList{"notes.txt", "report.pdf"} << QList<Kind>{Kind::Queued, Kind::Queued}
         << "info upload added: files=3 folder=true";
     QTest::newRow("relative, empty and remote entries skipped")
         << QStringList{"notes.txt", "", "file://server/share/notes.txt", "@/notes.txt"} << Destination::myDrive()
-        << QStringList{"notes.txt"} << QList<Kind>{Kind::queued} << "info upload added: files=4 folder=false";
+        << QStringList{"notes.txt"} << QList<Kind>{Kind::Queued} << "info upload added: files=4 folder=false";
     QTest::newRow("a folder fails at once, the other file is queued")
         << QStringList{"@/Photos/", "@/notes.txt"} << Destination::myDrive() << QStringList{"Photos", "notes.txt"}
-        << QList<Kind>{Kind::failed, Kind::queued} << "info upload added: files=2 folder=false";
+        << QList<Kind>{Kind::Failed, Kind::Queued} << "info upload added: files=2 folder=false";
     QTest::newRow("empty list") << QStringList{} << reports << QStringList{} << QList<Kind>{}
                                 << "info upload added: files=0 folder=true";
 }
@@ -243,7 +243,7 @@ void UploadQueueTest::addMakesOneItemPerLocalFile()
         QVERIFY(!item.id.isNull());
         QVERIFY(!item.note);
         opened.append(QStringLiteral("open ") + item.file);
-        if (item.state.kind == Kind::failed) {
+        if (item.state.kind == Kind::Failed) {
             QCOMPARE(item.state.message, QStringLiteral("Pondwick uploads files, not folders."));
             QCOMPARE(item.endedAt, std::optional(start));
         } else {
@@ -256,7 +256,7 @@ void UploadQueueTest::addMakesOneItemPerLocalFile()
     QCOMPARE(log.lines(), QStringList{logLine});
 
     // The worker starts with the first queued file; a refused folder is never sent.
-    const qsizetype queued = kinds.count(Kind::queued);
+    const qsizetype queued = kinds.count(Kind::Queued);
     QVERIFY(QTest::qWaitFor([&] { return f.access->calls.size() == std::min<qsizetype>(queued, 1); }, 5000));
     spin(std::chrono::milliseconds(20));
     QCOMPARE(f.access->calls.size(), std::min<qsizetype>(queued, 1));
@@ -308,10 +308,10 @@ void UploadQueueTest::uploadsRunOneAtATimeInListOrder()
         QCOMPARE(f.access->asked.size(), i + 1); // access checked before each upload
         spin(std::chrono::milliseconds(20));
         QCOMPARE(f.service->uploads.size(), i + 1); // one at a time
-        QList<Kind> kinds(3, Kind::queued);
+        QList<Kind> kinds(3, Kind::Queued);
         for (int j = 0; j < i; ++j)
-            kinds[j] = Kind::finished;
-        kinds[i] = Kind::uploading;
+            kinds[j] = Kind::Finished;
+        kinds[i] = Kind::Uploading;
         QCOMPARE(f.kinds(), kinds);
         QCOMPARE(f.item(i).state, State::uploading(0));
         QCOMPARE(call->args.file, f.item(i).file);
@@ -344,22 +344,22 @@ void UploadQueueTest::retriedItemKeepsItsPlace()
     first->fail(DriveSearchError::server(503));
     auto *second = f.uploadCall(1);
     QVERIFY(second);
-    QCOMPARE(f.kinds(), (QList<Kind>{Kind::failed, Kind::uploading, Kind::queued}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Failed, Kind::Uploading, Kind::Queued}));
     QCOMPARE(f.item(0).endedAt, std::optional(start));
 
     // Retried while c waits: a stands before c and goes first.
     f.queue->retry(f.item(0).id);
-    QCOMPARE(f.kinds(), (QList<Kind>{Kind::queued, Kind::uploading, Kind::queued}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Queued, Kind::Uploading, Kind::Queued}));
     QVERIFY(!f.item(0).endedAt);
     second->resolve(uploaded("b"));
     auto *third = f.uploadCall(2);
     QVERIFY(third);
-    QCOMPARE(f.kinds(), (QList<Kind>{Kind::uploading, Kind::finished, Kind::queued}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Uploading, Kind::Finished, Kind::Queued}));
     third->resolve(uploaded("a"));
     auto *fourth = f.uploadCall(3);
     QVERIFY(fourth);
     fourth->resolve(uploaded("c"));
-    QTRY_COMPARE(f.kinds(), (QList<Kind>{Kind::finished, Kind::finished, Kind::finished}));
+    QTRY_COMPARE(f.kinds(), (QList<Kind>{Kind::Finished, Kind::Finished, Kind::Finished}));
     QCOMPARE(f.uploadedNames(), (QStringList{"a.txt", "b.txt", "a.txt", "c.txt"}));
 
     // Only failed items are retried.
@@ -707,7 +707,7 @@ void UploadQueueTest::clearEndedAtTheBoundary()
     f.queue->add({late}, Destination::myDrive()); // ended 30 s later
     f.queue->add({f.file("waiting.txt"), f.file("queued.txt")}, Destination::myDrive());
     QVERIFY(QTest::qWaitFor([&] { return f.access->calls.size() == 1; }, 5000));
-    QCOMPARE(f.kinds(), (QList<Kind>{Kind::failed, Kind::failed, Kind::waitingForAccess, Kind::queued}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Failed, Kind::Failed, Kind::WaitingForAccess, Kind::Queued}));
     f.fileAccess->events.clear();
     QSignalSpy changes(f.queue.get(), &UploadQueue::itemsChanged);
     QSignalSpy removed(f.queue.get(), &QAbstractItemModel::rowsRemoved);
@@ -725,7 +725,7 @@ void UploadQueueTest::clearEndedAtTheBoundary()
 
     // Active items always stay, whatever the time.
     f.queue->clearEnded(start.addDays(1));
-    QCOMPARE(f.kinds(), (QList<Kind>{Kind::waitingForAccess, Kind::queued}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::WaitingForAccess, Kind::Queued}));
     QCOMPARE(f.fileAccess->events, (QStringList{"close " + early, "close " + late}));
     QCOMPARE(removed.count(), 2);
 }
@@ -831,7 +831,7 @@ void UploadQueueTest::withoutServiceEveryItemFails()
     const QString a = f.file("a.txt");
     f.queue->add({a, f.file("b.txt")}, Destination::myDrive());
     const State failed = State::failed("The app has no Google client configuration.");
-    QTRY_COMPARE(f.kinds(), (QList<Kind>{Kind::failed, Kind::failed}));
+    QTRY_COMPARE(f.kinds(), (QList<Kind>{Kind::Failed, Kind::Failed}));
     QCOMPARE(f.item(0).state, failed);
     QCOMPARE(f.item(1).state, failed);
     QCOMPARE(f.item(0).endedAt, std::optional(start));
@@ -853,7 +853,7 @@ void UploadQueueTest::uploadsThroughTheDriveClient()
         client, [] { return start; }, std::make_shared<FileAccess>());
     QList<double> fractions;
     QObject::connect(&queue, &UploadQueue::itemsChanged, &queue, [&] {
-        if (!queue.items().isEmpty() && queue.items().at(0).state.kind == Kind::uploading)
+        if (!queue.items().isEmpty() && queue.items().at(0).state.kind == Kind::Uploading)
             fractions.append(queue.items().at(0).state.fraction);
     });
 
@@ -861,7 +861,7 @@ void UploadQueueTest::uploadsThroughTheDriveClient()
     QTRY_VERIFY_WITH_TIMEOUT(!queue.items().at(0).state.isActive(), 10000);
 
     const auto &item = queue.items().at(0);
-    QCOMPARE(item.state.kind, Kind::finished);
+    QCOMPARE(item.state.kind, Kind::Finished);
     QCOMPARE(drive.drive->uploads().size(), 1);
     const FakeUpload &sent = drive.drive->uploads().at(0);
     QCOMPARE(sent.received, content);

@@ -68,7 +68,7 @@ std::optional<QString> exactPhrase(const QString &text)
 std::optional<QString> query(const QString &text, SearchMode mode, FileTypeFilter fileType)
 {
     QStringList clauses;
-    if (mode == SearchMode::indexedText) {
+    if (mode == SearchMode::IndexedText) {
         if (const auto phrase = exactPhrase(text))
             clauses.append(QStringLiteral("fullText contains '\"") + escape(*phrase) + QStringLiteral("\"'"));
         else

@@ -5,17 +5,17 @@ namespace Pondwick {
 std::optional<QStringList> mimeTypes(FileTypeFilter filter)
 {
     switch (filter) {
-    case FileTypeFilter::all:
+    case FileTypeFilter::All:
         return std::nullopt;
-    case FileTypeFilter::docs:
+    case FileTypeFilter::Docs:
         return QStringList{QStringLiteral("application/vnd.google-apps.document")};
-    case FileTypeFilter::sheets:
+    case FileTypeFilter::Sheets:
         return QStringList{QStringLiteral("application/vnd.google-apps.spreadsheet")};
-    case FileTypeFilter::slides:
+    case FileTypeFilter::Slides:
         return QStringList{QStringLiteral("application/vnd.google-apps.presentation")};
-    case FileTypeFilter::pdfs:
+    case FileTypeFilter::Pdfs:
         return QStringList{QStringLiteral("application/pdf")};
-    case FileTypeFilter::folders:
+    case FileTypeFilter::Folders:
         return QStringList{QString(SearchResult::folderMimeType)};
     }
     return std::nullopt;
@@ -24,17 +24,17 @@ std::optional<QStringList> mimeTypes(FileTypeFilter filter)
 std::optional<QString> webSearchOperator(FileTypeFilter filter)
 {
     switch (filter) {
-    case FileTypeFilter::all:
+    case FileTypeFilter::All:
         return std::nullopt;
-    case FileTypeFilter::docs:
+    case FileTypeFilter::Docs:
         return QStringLiteral("type:document");
-    case FileTypeFilter::sheets:
+    case FileTypeFilter::Sheets:
         return QStringLiteral("type:spreadsheet");
-    case FileTypeFilter::slides:
+    case FileTypeFilter::Slides:
         return QStringLiteral("type:presentation");
-    case FileTypeFilter::pdfs:
+    case FileTypeFilter::Pdfs:
         return QStringLiteral("type:pdf");
-    case FileTypeFilter::folders:
+    case FileTypeFilter::Folders:
         return QStringLiteral("type:folder");
     }
     return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<QString> webSearchOperator(FileTypeFilter filter)
 
 QString orderBy(NameSearchOrder order)
 {
-    return order == NameSearchOrder::recentlyOpened ? QStringLiteral("viewedByMeTime desc,modifiedTime desc")
+    return order == NameSearchOrder::RecentlyOpened ? QStringLiteral("viewedByMeTime desc,modifiedTime desc")
                                                     : QStringLiteral("modifiedTime desc");
 }
 
@@ -60,7 +60,7 @@ std::optional<QString> SearchRequest::effectiveOrderBy() const
         return orderBy;
     if (listsRecentlyOpened)
         return QStringLiteral("viewedByMeTime desc");
-    if (mode == SearchMode::name)
+    if (mode == SearchMode::Name)
         return Pondwick::orderBy(nameOrder);
     return std::nullopt;
 }

@@ -11,31 +11,61 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace Pondwick {
 Q_NAMESPACE
 
-// Raw values are the case names (QMetaEnum keys); building one from any other text gives none.
-enum class SearchMode { name, indexedText };
+enum class SearchMode { Name, IndexedText };
 Q_ENUM_NS(SearchMode)
 
-enum class FileTypeFilter { all, docs, sheets, slides, pdfs, folders };
+enum class FileTypeFilter { All, Docs, Sheets, Slides, Pdfs, Folders };
 Q_ENUM_NS(FileTypeFilter)
 
-enum class NameSearchOrder { recentlyOpened, recentlyChanged };
+enum class NameSearchOrder { RecentlyOpened, RecentlyChanged };
 Q_ENUM_NS(NameSearchOrder)
+
+// The text each case is stored, sent and logged as. It is a table of its own, specialised next to
+// each enumeration that has raw values, so that renaming a case never changes a stored setting, a
+// request or a log line.
+template<typename E> struct RawValues;
+
+template<> struct RawValues<SearchMode> {
+    static constexpr std::pair<SearchMode, const char *> table[] = {
+        {SearchMode::Name, "name"},
+        {SearchMode::IndexedText, "indexedText"},
+    };
+};
+
+template<> struct RawValues<FileTypeFilter> {
+    static constexpr std::pair<FileTypeFilter, const char *> table[] = {
+        {FileTypeFilter::All, "all"},       {FileTypeFilter::Docs, "docs"}, {FileTypeFilter::Sheets, "sheets"},
+        {FileTypeFilter::Slides, "slides"}, {FileTypeFilter::Pdfs, "pdfs"}, {FileTypeFilter::Folders, "folders"},
+    };
+};
+
+template<> struct RawValues<NameSearchOrder> {
+    static constexpr std::pair<NameSearchOrder, const char *> table[] = {
+        {NameSearchOrder::RecentlyOpened, "recentlyOpened"},
+        {NameSearchOrder::RecentlyChanged, "recentlyChanged"},
+    };
+};
 
 template<typename E> QString rawValue(E value)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)));
+    for (const auto &[member, raw] : RawValues<E>::table) {
+        if (member == value)
+            return QString::fromLatin1(raw);
+    }
+    return {};
 }
 
+// Building one from any text but a raw value gives none.
 template<typename E> std::optional<E> fromRawValue(const QString &raw)
 {
-    const auto meta = QMetaEnum::fromType<E>();
-    for (int i = 0; i < meta.keyCount(); ++i) {
-        if (raw == QLatin1String(meta.key(i)))
-            return static_cast<E>(meta.value(i));
+    for (const auto &[member, text] : RawValues<E>::table) {
+        if (raw == QLatin1String(text))
+            return member;
     }
     return std::nullopt;
 }
@@ -76,10 +106,10 @@ struct SearchRequest {
     static constexpr int defaultPageSize = 50;
 
     QString query;
-    SearchMode mode = SearchMode::name;
-    FileTypeFilter fileType = FileTypeFilter::all;
+    SearchMode mode = SearchMode::Name;
+    FileTypeFilter fileType = FileTypeFilter::All;
     Corpus corpus = Corpus::allDrives();
-    NameSearchOrder nameOrder = NameSearchOrder::recentlyOpened;
+    NameSearchOrder nameOrder = NameSearchOrder::RecentlyOpened;
     std::optional<QString> orderBy;
     std::optional<QString> pageToken;
     int pageSize = defaultPageSize;

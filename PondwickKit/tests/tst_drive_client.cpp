@@ -406,14 +406,14 @@ void DriveClientTest::searchRequests_data()
         << QByteArray("a%2Bb");
 
     SearchRequest changed = base("report");
-    changed.nameOrder = NameSearchOrder::recentlyChanged;
+    changed.nameOrder = NameSearchOrder::RecentlyChanged;
     changed.corpus = Corpus::user();
     QTest::newRow("name search, recently changed, my files")
         << changed << Items{{"corpora", "user"}, {"orderBy", "modifiedTime desc"}}
         << QByteArray("orderBy=modifiedTime%20desc");
 
     SearchRequest indexed = base("budget");
-    indexed.mode = SearchMode::indexedText;
+    indexed.mode = SearchMode::IndexedText;
     QTest::newRow("indexed text has no order") << indexed << Items{{"corpora", "allDrives"}} << QByteArray();
 
     SearchRequest ordered = indexed;
@@ -440,8 +440,8 @@ void DriveClientTest::searchRequests_data()
 
     SearchRequest recent = SearchRequest::recentlyOpened(25);
     recent.query = QStringLiteral("ignored");
-    recent.mode = SearchMode::indexedText;
-    recent.fileType = FileTypeFilter::pdfs;
+    recent.mode = SearchMode::IndexedText;
+    recent.fileType = FileTypeFilter::Pdfs;
     QTest::newRow("recent files") << recent << Items{{"corpora", "allDrives"}, {"orderBy", "viewedByMeTime desc"}}
                                   << QByteArray("pageSize=25&");
 }

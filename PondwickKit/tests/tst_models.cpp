@@ -1,4 +1,5 @@
 #include "Drive/Models.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -20,16 +21,20 @@ private slots:
 void ModelsTest::rawValues()
 {
     QCOMPARE(allCases<FileTypeFilter>(),
-             (QList<FileTypeFilter>{FileTypeFilter::all, FileTypeFilter::docs, FileTypeFilter::sheets,
-                                    FileTypeFilter::slides, FileTypeFilter::pdfs, FileTypeFilter::folders}));
-    QCOMPARE(rawValue(SearchMode::indexedText), QStringLiteral("indexedText"));
-    QCOMPARE(rawValue(NameSearchOrder::recentlyChanged), QStringLiteral("recentlyChanged"));
-    QCOMPARE(fromRawValue<FileTypeFilter>(QStringLiteral("docs")), std::optional(FileTypeFilter::docs));
+             (QList<FileTypeFilter>{FileTypeFilter::All, FileTypeFilter::Docs, FileTypeFilter::Sheets,
+                                    FileTypeFilter::Slides, FileTypeFilter::Pdfs, FileTypeFilter::Folders}));
+    QCOMPARE(rawValue(SearchMode::IndexedText), QStringLiteral("indexedText"));
+    QCOMPARE(rawValue(NameSearchOrder::RecentlyChanged), QStringLiteral("recentlyChanged"));
+    QCOMPARE(fromRawValue<FileTypeFilter>(QStringLiteral("docs")), std::optional(FileTypeFilter::Docs));
     QCOMPARE(fromRawValue<FileTypeFilter>(QStringLiteral("Docs")), std::nullopt);
     QCOMPARE(fromRawValue<SearchMode>(QString()), std::nullopt);
-    QVERIFY(!mimeTypes(FileTypeFilter::all).has_value());
-    QCOMPARE(*mimeTypes(FileTypeFilter::pdfs), QStringList{QStringLiteral("application/pdf")});
-    QCOMPARE(*mimeTypes(FileTypeFilter::folders), QStringList{QStringLiteral("application/vnd.google-apps.folder")});
+    // What requests, stored settings and logs hold, whatever the cases are called.
+    QCOMPARE(Test::rawValuesOf<SearchMode>(), QStringList({"name", "indexedText"}));
+    QCOMPARE(Test::rawValuesOf<FileTypeFilter>(), QStringList({"all", "docs", "sheets", "slides", "pdfs", "folders"}));
+    QCOMPARE(Test::rawValuesOf<NameSearchOrder>(), QStringList({"recentlyOpened", "recentlyChanged"}));
+    QVERIFY(!mimeTypes(FileTypeFilter::All).has_value());
+    QCOMPARE(*mimeTypes(FileTypeFilter::Pdfs), QStringList{QStringLiteral("application/pdf")});
+    QCOMPARE(*mimeTypes(FileTypeFilter::Folders), QStringList{QStringLiteral("application/vnd.google-apps.folder")});
     QVERIFY(Corpus::drive(QStringLiteral("a")) == Corpus::drive(QStringLiteral("a")));
     QVERIFY(!(Corpus::drive(QStringLiteral("a")) == Corpus::drive(QStringLiteral("b"))));
     QVERIFY(Corpus::user() == Corpus::user());
@@ -107,9 +112,9 @@ void ModelsTest::effectiveOrder_data()
     search.query = QStringLiteral("x");
     QTest::newRow("name, recently opened")
         << search << std::optional(QStringLiteral("viewedByMeTime desc,modifiedTime desc"));
-    search.nameOrder = NameSearchOrder::recentlyChanged;
+    search.nameOrder = NameSearchOrder::RecentlyChanged;
     QTest::newRow("name, recently changed") << search << std::optional(QStringLiteral("modifiedTime desc"));
-    search.mode = SearchMode::indexedText;
+    search.mode = SearchMode::IndexedText;
     QTest::newRow("indexed text") << search << std::optional<QString>();
 }
 

@@ -91,30 +91,30 @@ void QueryTest::query_data()
     const std::optional<QString> none;
     using Q = std::optional<QString>;
 
-    QTest::newRow("name, two words") << "budget  2024" << SearchMode::name << FileTypeFilter::all
+    QTest::newRow("name, two words") << "budget  2024" << SearchMode::Name << FileTypeFilter::All
                                      << Q("name contains 'budget' and name contains '2024' and trashed = false");
     QTest::newRow("indexed phrase, pdf")
-        << "\"quarterly   report\"" << SearchMode::indexedText << FileTypeFilter::pdfs
+        << "\"quarterly   report\"" << SearchMode::IndexedText << FileTypeFilter::Pdfs
         << Q("fullText contains '\"quarterly report\"' and mimeType = 'application/pdf' and trashed = false");
     QTest::newRow("name, apostrophe, docs")
-        << "O'Brien" << SearchMode::name << FileTypeFilter::docs
+        << "O'Brien" << SearchMode::Name << FileTypeFilter::Docs
         << Q("name contains 'O\\'Brien' and mimeType = 'application/vnd.google-apps.document' and trashed = false");
-    QTest::newRow("name mode ignores phrases") << "\"a b\"" << SearchMode::name << FileTypeFilter::all
+    QTest::newRow("name mode ignores phrases") << "\"a b\"" << SearchMode::Name << FileTypeFilter::All
                                                << Q("name contains 'a' and name contains 'b' and trashed = false");
-    QTest::newRow("indexed words") << "tax\tform" << SearchMode::indexedText << FileTypeFilter::folders
+    QTest::newRow("indexed words") << "tax\tform" << SearchMode::IndexedText << FileTypeFilter::Folders
                                    << Q("fullText contains 'tax' and fullText contains 'form' and mimeType = "
                                         "'application/vnd.google-apps.folder' and trashed = false");
-    QTest::newRow("indexed one-word phrase") << "\"report\"" << SearchMode::indexedText << FileTypeFilter::sheets
+    QTest::newRow("indexed one-word phrase") << "\"report\"" << SearchMode::IndexedText << FileTypeFilter::Sheets
                                              << Q("fullText contains '\"report\"' and mimeType = "
                                                   "'application/vnd.google-apps.spreadsheet' and trashed = false");
-    QTest::newRow("indexed, quotes only") << "\"\"" << SearchMode::indexedText << FileTypeFilter::all << none;
-    QTest::newRow("spaces, name") << "   " << SearchMode::name << FileTypeFilter::slides << none;
-    QTest::newRow("spaces, indexed") << "   " << SearchMode::indexedText << FileTypeFilter::all << none;
+    QTest::newRow("indexed, quotes only") << "\"\"" << SearchMode::IndexedText << FileTypeFilter::All << none;
+    QTest::newRow("spaces, name") << "   " << SearchMode::Name << FileTypeFilter::Slides << none;
+    QTest::newRow("spaces, indexed") << "   " << SearchMode::IndexedText << FileTypeFilter::All << none;
     QTest::newRow("typographic quotes stay")
-        << QString::fromUtf8("\u201cx\u201d") << SearchMode::name << FileTypeFilter::all
+        << QString::fromUtf8("\u201cx\u201d") << SearchMode::Name << FileTypeFilter::All
         << Q(QString::fromUtf8("name contains '\u201cx\u201d' and trashed = false"));
     QTest::newRow("backslash apostrophe")
-        << "a\\'b" << SearchMode::name << FileTypeFilter::all << Q("name contains 'a\\\\\\'b' and trashed = false");
+        << "a\\'b" << SearchMode::Name << FileTypeFilter::All << Q("name contains 'a\\\\\\'b' and trashed = false");
 }
 
 void QueryTest::query()
@@ -132,13 +132,13 @@ void QueryTest::browserLink_data()
     QTest::addColumn<FileTypeFilter>("type");
     QTest::addColumn<QString>("link");
     const QString base = DriveWebSearch::baseURL();
-    QTest::newRow("pdf") << " budget " << FileTypeFilter::pdfs << base + "?q=budget%20type%3Apdf";
-    QTest::newRow("all") << "budget" << FileTypeFilter::all << base + "?q=budget";
-    QTest::newRow("non-ascii") << QString::fromUtf8("caf\u00e9 x") << FileTypeFilter::all << base + "?q=caf%C3%A9%20x";
-    QTest::newRow("reserved") << "a&b=c+d/e?" << FileTypeFilter::folders
+    QTest::newRow("pdf") << " budget " << FileTypeFilter::Pdfs << base + "?q=budget%20type%3Apdf";
+    QTest::newRow("all") << "budget" << FileTypeFilter::All << base + "?q=budget";
+    QTest::newRow("non-ascii") << QString::fromUtf8("caf\u00e9 x") << FileTypeFilter::All << base + "?q=caf%C3%A9%20x";
+    QTest::newRow("reserved") << "a&b=c+d/e?" << FileTypeFilter::Folders
                               << base + "?q=a%26b%3Dc%2Bd%2Fe%3F%20type%3Afolder";
-    QTest::newRow("unreserved kept") << "A-z_0.9~" << FileTypeFilter::docs << base + "?q=A-z_0.9~%20type%3Adocument";
-    QTest::newRow("blank") << " \t\n" << FileTypeFilter::pdfs << QString();
+    QTest::newRow("unreserved kept") << "A-z_0.9~" << FileTypeFilter::Docs << base + "?q=A-z_0.9~%20type%3Adocument";
+    QTest::newRow("blank") << " \t\n" << FileTypeFilter::Pdfs << QString();
 }
 
 void QueryTest::browserLink()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Drive/Models.h"
+
 #include <QCoroTask>
 #include <QTest>
 
@@ -61,5 +63,17 @@ template<typename T> T await(QCoro::Task<T> &&task, std::chrono::milliseconds li
 
 // Runs the event loop for `duration`.
 void spin(std::chrono::milliseconds duration);
+
+// The raw value of every case, in case order; an entry is empty where a case has none or its raw
+// value reads back as another case.
+template<typename E> QStringList rawValuesOf()
+{
+    QStringList raws;
+    for (const E member : allCases<E>()) {
+        const QString raw = rawValue(member);
+        raws.append(fromRawValue<E>(raw) == std::optional(member) ? raw : QString());
+    }
+    return raws;
+}
 
 } // namespace Pondwick::Test

@@ -74,7 +74,7 @@ struct FakeClock {
 
 class StubLoginItem : public LoginItem {
 public:
-    Status status() const override { return Status::notRegistered; }
+    Status status() const override { return Status::NotRegistered; }
     std::optional<QString> setEnabled(bool) override { return std::nullopt; }
 };
 
@@ -231,7 +231,7 @@ public:
         if (!auth || !eventually([&] { return auth->savedSignInChecks.size() == 1; }))
             return false;
         auth->savedSignInChecks.at(0).resolve(saved);
-        return eventually([&] { return model->account() != AppModel::Account::checking; });
+        return eventually([&] { return model->account() != AppModel::Account::Checking; });
     }
 
     // Signed in at start, the recent files shown.
@@ -244,7 +244,7 @@ public:
         if (!call)
             return false;
         call->resolve(recent);
-        return eventually([&] { return model->status().kind == AppModel::SearchStatusKind::loaded; });
+        return eventually([&] { return model->status().kind == AppModel::SearchStatusKind::Loaded; });
     }
 
     // Types the query and ends the typing pause; the search call it sends.
@@ -266,7 +266,7 @@ public:
         if (!call)
             return false;
         call->resolve(shown);
-        return eventually([&] { return model->status().kind == AppModel::SearchStatusKind::loaded; });
+        return eventually([&] { return model->status().kind == AppModel::SearchStatusKind::Loaded; });
     }
 };
 
