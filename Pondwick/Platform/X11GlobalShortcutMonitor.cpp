@@ -1,8 +1,8 @@
 #include "Platform/X11GlobalShortcutMonitor.h"
 
+#include "Platform/PlatformLog.h"
 #include "Platform/X11Connection.h"
 #include "Platform/XkbKeymap.h"
-#include "Settings/SettingsLog.h"
 
 #include <QCoreApplication>
 
@@ -95,7 +95,7 @@ void X11GlobalShortcutMonitor::enableDetectableAutoRepeat()
     auto reply = adopt(xcb_xkb_per_client_flags_reply(
         m_connection, xcb_xkb_per_client_flags(m_connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
     if (!reply || !(reply->value & flag))
-        qCWarning(settingsLog, "detectable key repeat is not available: a held shortcut may act more than once");
+        qCWarning(platformLog, "detectable key repeat is not available: a held shortcut may act more than once");
 }
 
 bool X11GlobalShortcutMonitor::registerShortcut(const GlobalShortcut &shortcut)

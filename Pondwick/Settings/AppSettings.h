@@ -3,11 +3,11 @@
 #include "Drive/Models.h"
 #include "Platform/FileAccess.h"
 #include "Platform/FolderDialog.h"
+#include "Platform/GlobalShortcut.h"
 #include "Platform/GlobalShortcutMonitor.h"
 #include "Platform/LoginItem.h"
-#include "Settings/GlobalShortcut.h"
+#include "Platform/SystemShortcuts.h"
 #include "Settings/SettingsStore.h"
-#include "Settings/SystemShortcuts.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Settings/GlobalShortcut.h"
+#include "Platform/GlobalShortcut.h"
+#include "Platform/KeyEquivalent.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -29,8 +30,5 @@ struct MenuItem {
 };
 
 using MenuTree = QList<MenuItem>;
-
-// The Qt key of a key equivalent: "\r" Return, "q" Q, "," Comma, "F11" F11; none for anything else.
-std::optional<Qt::Key> qtKey(const QString &keyEquivalent);
 
 } // namespace Pondwick

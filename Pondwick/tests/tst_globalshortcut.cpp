@@ -1,7 +1,8 @@
+#include "Platform/GlobalShortcut.h"
+#include "Platform/SystemShortcuts.h"
 #include "Platform/XkbKeymap.h"
-#include "Settings/GlobalShortcut.h"
 #include "Settings/MenuTree.h"
-#include "Settings/SystemShortcuts.h"
+#include "Settings/ShortcutProblem.h"
 
 #include <QtTest>
 
@@ -272,7 +273,7 @@ void GlobalShortcutTest::problem()
     QFETCH(std::optional<QString>, problem);
 
     const MenuTree menu = mainMenu();
-    QCOMPARE(shortcut.problem(withMenu ? &menu : nullptr, SystemShortcutList(system)), problem);
+    QCOMPARE(shortcutProblem(shortcut, withMenu ? &menu : nullptr, SystemShortcutList(system)), problem);
 }
 
 QTEST_GUILESS_MAIN(GlobalShortcutTest)

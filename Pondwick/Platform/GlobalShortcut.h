@@ -10,7 +10,6 @@
 
 namespace Pondwick {
 
-struct MenuItem;
 class SystemShortcuts;
 
 // The one keyboard shortcut that shows and hides the search window from any application: a key,
@@ -71,11 +70,6 @@ struct GlobalShortcut {
 
     // An enabled shortcut of the desktop uses exactly these keys.
     bool isUsedBySystem(const SystemShortcuts &system) const;
-    // The first item of the menu tree, submenus first, whose keys are these keys as bound.
-    const MenuItem *menuItem(const QList<MenuItem> *menu) const;
-    // Why the shortcut should not be accepted, or none.
-    std::optional<QString> problem(const QList<MenuItem> *menu, const SystemShortcuts &system) const;
-    std::optional<QString> problem(const QList<MenuItem> *menu) const;
 
     // The key's name on screen: a special key's name, else what it types in upper case, else
     // "Key " and the number.

@@ -1,4 +1,4 @@
-#include "Settings/SystemShortcuts.h"
+#include "Platform/SystemShortcuts.h"
 
 namespace Pondwick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/GlobalShortcut.h"
+#include "Platform/GlobalShortcut.h"
 
 #include <QList>
 

@@ -1,10 +1,8 @@
-#include "Settings/GlobalShortcut.h"
+#include "Platform/GlobalShortcut.h"
 
+#include "Platform/KeyEquivalent.h"
+#include "Platform/SystemShortcuts.h"
 #include "Platform/XkbKeymap.h"
-#include "Settings/MenuTree.h"
-#include "Settings/SettingsTexts.h"
-#include "Settings/SystemShortcuts.h"
-#include "Texts/PlatformTexts.h"
 
 #include <QCoreApplication>
 
@@ -251,48 +249,6 @@ bool GlobalShortcut::isUsedBySystem(const SystemShortcuts &system) const
             return true;
     }
     return false;
-}
-
-namespace {
-
-const MenuItem *findItem(const QList<MenuItem> &menu, const QString &key, Qt::KeyboardModifiers bound)
-{
-    for (const auto &item : menu) {
-        if (const auto *inSubmenu = findItem(item.children, key, bound))
-            return inSubmenu;
-        if (!item.key.isEmpty() && item.key.toLower() == key && item.boundModifiers() == bound)
-            return &item;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-const MenuItem *GlobalShortcut::menuItem(const QList<MenuItem> *menu) const
-{
-    if (!menu)
-        return nullptr;
-    const auto key = menuKeyEquivalent();
-    if (!key)
-        return nullptr;
-    // Compared as bound: the menus' Command-Q and the global shortcut's Control-Q are both Ctrl+Q here.
-    return findItem(*menu, *key, modifiers.toQt());
-}
-
-std::optional<QString> GlobalShortcut::problem(const QList<MenuItem> *menu, const SystemShortcuts &system) const
-{
-    if (!modifiers.contains(Modifiers::command) && !modifiers.contains(Modifiers::control))
-        return PlatformTexts::includeControlOrMeta();
-    if (isUsedBySystem(system))
-        return PlatformTexts::desktopAlreadyUses(displayText());
-    if (const auto *item = menuItem(menu))
-        return SettingsTexts::appAlreadyUses(displayText(), item->title);
-    return std::nullopt;
-}
-
-std::optional<QString> GlobalShortcut::problem(const QList<MenuItem> *menu) const
-{
-    return problem(menu, SystemShortcuts::none());
 }
 
 } // namespace Pondwick
