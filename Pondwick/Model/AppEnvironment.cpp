@@ -6,7 +6,7 @@
 #include "Drive/TemporaryDownloads.h"
 #include "OAuth/GoogleAuthManager.h"
 #include "OAuth/GoogleOAuthConfig.h"
-#include "Platform/KeychainCredentialStore.h"
+#include "OAuth/InMemoryCredentialStore.h"
 #include "Settings/QSettingsStore.h"
 
 #include <QCoreApplication>
@@ -44,14 +44,15 @@ QStringList AppEnvironment::defaultDownloadsFolders()
     return QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
 }
 
-AppEnvironment AppEnvironment::live()
+QString AppEnvironment::defaultTemporaryDownloads()
 {
-    TemporaryDownloads::removeLeftovers(CurlHTTPTransport::defaultDownloadFolder());
-    return live(Sources{});
+    return CurlHTTPTransport::defaultDownloadFolder();
 }
 
 AppEnvironment AppEnvironment::live(const Sources &sources)
 {
+    const QString temporaryDownloads = sources.temporaryDownloads();
+    TemporaryDownloads::removeLeftovers(temporaryDownloads);
     AppEnvironment environment;
     environment.settingsStore = sources.settingsStore ? sources.settingsStore() : std::make_shared<QSettingsStore>();
 
@@ -65,10 +66,9 @@ AppEnvironment AppEnvironment::live(const Sources &sources)
     if (!config)
         return environment;
 
-    auto transport = std::make_shared<CurlHTTPTransport>();
-    auto store = sources.credentialStore
-                     ? sources.credentialStore()
-                     : std::make_shared<KeychainCredentialStore>(KeychainCredentialStore::forApplication());
+    auto transport = std::make_shared<CurlHTTPTransport>(temporaryDownloads);
+    // Without the keyring the shell gives, a sign-in lasts as long as the program runs.
+    auto store = sources.credentialStore ? sources.credentialStore() : std::make_shared<InMemoryCredentialStore>();
     auto auth = std::make_shared<GoogleAuthManager>(
         *config, transport, std::move(store), GoogleAuthManager::defaultSignInTimeout, GoogleAuthManager::currentTime,
         RetryPolicy::standard(), [](QUrl url) -> QCoro::Task<bool> { co_return openInBrowser(url); });

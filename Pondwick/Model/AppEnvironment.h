@@ -38,26 +38,31 @@ struct AppEnvironment {
     FileHook revealFile = revealInFileManager;
     FileHook announceDownload = announceNothing;
 
-    // Where live() looks; each member has the program's default.
+    // Where live() looks; each member has the program's default but the keyring, which the shell
+    // gives (LinuxServices).
     struct Sources {
         // Candidate paths of the client configuration, in order; the first that exists is read.
         std::function<QStringList()> configurationFiles = defaultConfigurationFiles;
+        // The store of the saved sign-in, opened only with a configuration; in memory when empty.
         std::function<std::shared_ptr<CredentialStore>()> credentialStore;
+        // The preferences (QSettings) when empty.
         std::function<std::shared_ptr<SettingsStore>()> settingsStore;
         // The user's Downloads folders, the preferred first.
         std::function<QStringList()> downloadsFolders = defaultDownloadsFolders;
+        // The private folder the transport writes downloads into.
+        std::function<QString()> temporaryDownloads = defaultTemporaryDownloads;
     };
 
     // The program's environment: with a readable client configuration, one transport, one keyring
     // store, one sign-in manager and one Drive client serving all three roles; without one, no
     // services and no Downloads folder, and the keyring is never touched. Earlier runs' leftover
     // temporary downloads are removed first.
-    static AppEnvironment live();
     static AppEnvironment live(const Sources &sources);
 
     // "GoogleClient.plist" next to the program, then in the user's data folder (~/.local/share/Pondwick).
     static QStringList defaultConfigurationFiles();
     static QStringList defaultDownloadsFolders();
+    static QString defaultTemporaryDownloads();
 
     static bool openInBrowser(const QUrl &url);
     static QCoro::Task<std::optional<QString>> noAccountEmail(std::stop_token token);

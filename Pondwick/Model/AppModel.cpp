@@ -5,7 +5,6 @@
 #include "Model/ErrorMessages.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
-#include "Platform/QtNetworkReachability.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,8 +36,6 @@ AppModelPlatform withDefaults(AppModelPlatform platform)
         platform.elapsed = bootClock;
     if (!platform.sleep)
         platform.sleep = sleepFor;
-    if (!platform.reachability)
-        platform.reachability = std::make_shared<QtNetworkReachability>();
     if (!platform.copyText)
         platform.copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     if (!platform.fileAccess)
@@ -440,10 +437,11 @@ void AppModel::cancelAllDownloads()
 
 void AppModel::watchNetwork()
 {
-    const bool reporting = m_platform.reachability->start([model = QPointer<AppModel>(this)](bool usable) {
-        if (model)
-            model->networkReported(usable);
-    });
+    const bool reporting =
+        m_platform.reachability && m_platform.reachability->start([model = QPointer<AppModel>(this)](bool usable) {
+            if (model)
+                model->networkReported(usable);
+        });
     if (!reporting)
         qCInfo(searchLog, "network watch unavailable: failed searches are not retried on reconnect");
 }

@@ -7,11 +7,11 @@
 #include "Drive/FolderPathResolver.h"
 #include "Drive/Models.h"
 #include "Model/AppEnvironment.h"
+#include "Model/AppModelPlatform.h"
 #include "Model/QuickAction.h"
 #include "Model/ResultListModel.h"
 #include "Model/UploadQueue.h"
 #include "OAuth/AuthManaging.h"
-#include "Platform/NetworkReachability.h"
 #include "Settings/AppSettings.h"
 
 #include <QDateTime>
@@ -28,26 +28,6 @@
 #include <vector>
 
 namespace Pondwick {
-
-// What the model reaches of the computer besides the services. Members left empty get the
-// program's own. A coroutine hook must not be a coroutine lambda with captures (pass state as
-// parameters of a coroutine function instead): the model may drop the hook while a call runs.
-struct AppModelPlatform {
-    using Sleep = SleepFunction;
-
-    // The wall clock: when the window hid, when uploads ended.
-    std::function<QDateTime()> now;
-    // A monotonic clock that keeps counting while the computer sleeps: durations in the log.
-    std::function<std::chrono::nanoseconds()> elapsed;
-    // The typing pause and timed resets; sleepFor by default.
-    Sleep sleep;
-    // QNetworkInformation by default.
-    std::shared_ptr<NetworkReachability> reachability;
-    // Replaces the clipboard's text; the desktop clipboard by default.
-    std::function<void(const QString &text)> copyText;
-    // Access to the files the user drops; by path alone by default.
-    std::shared_ptr<FileAccess> fileAccess;
-};
 
 // The program's one model: the account, the search and its results, downloads, uploads and the
 // state of the search window. Views read its properties; each notifies only when its value really

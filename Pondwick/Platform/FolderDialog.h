@@ -18,7 +18,4 @@ struct FolderDialogRequest {
 // the user cancelled.
 using FolderDialog = std::function<QCoro::Task<std::optional<QString>>(FolderDialogRequest)>;
 
-// The desktop's folder dialog, shown without blocking the event loop.
-QCoro::Task<std::optional<QString>> showFolderDialog(FolderDialogRequest request);
-
 } // namespace Pondwick

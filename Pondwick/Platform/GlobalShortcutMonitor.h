@@ -22,4 +22,11 @@ public:
     std::function<void()> action;
 };
 
+// Where no desktop service was given: every registration is refused.
+class UnavailableGlobalShortcutMonitor : public GlobalShortcutMonitor {
+public:
+    bool registerShortcut(const GlobalShortcut &) override { return false; }
+    void unregister() override {}
+};
+
 } // namespace Pondwick

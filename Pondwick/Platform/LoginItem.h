@@ -20,4 +20,14 @@ public:
     virtual std::optional<QString> setEnabled(bool enabled) = 0;
 };
 
+// Where no desktop service was given: no entry exists and none can be made.
+class UnavailableLoginItem : public LoginItem {
+public:
+    Status status() const override { return Status::NotFound; }
+    std::optional<QString> setEnabled(bool) override
+    {
+        return QStringLiteral("no service for startup applications is available.");
+    }
+};
+
 } // namespace Pondwick

@@ -1,7 +1,5 @@
 #include "Settings/AppSettings.h"
 
-#include "Platform/X11GlobalShortcutMonitor.h"
-#include "Platform/XdgAutostartLoginItem.h"
 #include "Settings/SettingsLog.h"
 #include "Settings/SettingsTexts.h"
 #include "Texts/PlatformTexts.h"
@@ -29,11 +27,9 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services
       m_fileAccess(std::move(services.fileAccess)), m_systemShortcuts(std::move(services.systemShortcuts))
 {
     if (!m_monitor)
-        m_monitor = std::make_unique<X11GlobalShortcutMonitor>();
+        m_monitor = std::make_unique<UnavailableGlobalShortcutMonitor>();
     if (!m_loginItem)
-        m_loginItem = std::make_unique<XdgAutostartLoginItem>();
-    if (!m_folderDialog)
-        m_folderDialog = showFolderDialog;
+        m_loginItem = std::make_unique<UnavailableLoginItem>();
     if (!m_fileAccess)
         m_fileAccess = std::make_shared<FileAccess>();
     if (!m_systemShortcuts)
@@ -176,6 +172,8 @@ QCoro::Task<bool> AppSettings::chooseFolder()
 {
     QPointer<AppSettings> self(this);
     const FolderDialog dialog = m_folderDialog;
+    if (!dialog)
+        co_return false; // no dialog to show: as if cancelled
     const auto chosen =
         co_await dialog({SettingsTexts::chooseFolderPrompt(), SettingsTexts::chooseFolderMessage(), m_chosenFolder});
     if (!self || !chosen)

@@ -32,7 +32,8 @@ inline const QString downloadPlace = QStringLiteral("downloadPlace");
 inline const QString downloadFolderBookmark = QStringLiteral("downloadFolderBookmark");
 } // namespace SettingsKeys
 
-// What the settings reach of the desktop; each left empty gets this desktop's own.
+// What the settings reach of the desktop. The shell gives the desktop's own (LinuxServices); one
+// left empty does nothing: no global shortcut, no login item, no folder chooser.
 struct AppSettingsServices {
     std::unique_ptr<GlobalShortcutMonitor> monitor;         // the X11 key grab
     std::unique_ptr<LoginItem> loginItem;                   // the XDG autostart entry

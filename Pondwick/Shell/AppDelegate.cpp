@@ -8,8 +8,13 @@
 
 namespace Pondwick {
 
-AppDelegate::AppDelegate(AppEnvironment environment, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment))
+AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
+    : AppDelegate(AppEnvironment::live(services.environment), std::move(services), parent)
+{
+}
+
+AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services))
 {
 }
 
@@ -24,14 +29,14 @@ AppDelegate::~AppDelegate()
 AppSettings &AppDelegate::settings()
 {
     if (!m_settings)
-        m_settings = std::make_unique<AppSettings>(m_environment.settingsStore);
+        m_settings = std::make_unique<AppSettings>(m_environment.settingsStore, std::move(m_services.settings));
     return *m_settings;
 }
 
 AppModel &AppDelegate::model()
 {
     if (!m_model)
-        m_model = std::make_unique<AppModel>(m_environment, &settings());
+        m_model = std::make_unique<AppModel>(m_environment, &settings(), std::move(m_services.model));
     return *m_model;
 }
 

@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Settings/AppSettings.h"
 #include "Shell/LaunchRequest.h"
+#include "Shell/LinuxServices.h"
 #include "Window/SearchPanelController.h"
 
 #include <QObject>
@@ -27,7 +28,10 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(AppEnvironment environment = AppEnvironment::live(), QObject *parent = nullptr);
+    // The program's: the desktop's services, and the environment live() builds with them.
+    explicit AppDelegate(LinuxServices services = LinuxServices::build(), QObject *parent = nullptr);
+    // A given environment, with the services for the settings and the model.
+    AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Made on first use, from the environment's settings store.
@@ -54,6 +58,7 @@ private:
     void installCallbacks();
 
     AppEnvironment m_environment;
+    LinuxServices m_services; // each part moved out once, when its owner is made
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;

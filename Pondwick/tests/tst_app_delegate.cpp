@@ -36,7 +36,7 @@ void AppDelegateTest::init()
     store = std::make_shared<InMemorySettingsStore>();
     AppEnvironment environment;
     environment.settingsStore = store;
-    delegate = std::make_unique<AppDelegate>(environment);
+    delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
     // The settings exist before the event loop; the model and the window not yet.
     delegate->settings();
     QVERIFY(!delegate->panelController());

@@ -58,7 +58,7 @@ void SearchPanelX11Test::init()
     store = std::make_shared<InMemorySettingsStore>();
     AppEnvironment environment; // no client configuration: no services
     environment.settingsStore = store;
-    delegate = std::make_unique<AppDelegate>(environment);
+    delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
     delegate->settings();
     QVERIFY(delegate->finishLaunching());
     // Launching shows the window.

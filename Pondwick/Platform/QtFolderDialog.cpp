@@ -1,4 +1,4 @@
-#include "Platform/FolderDialog.h"
+#include "Platform/QtFolderDialog.h"
 
 #include <QCoroSignal>
 #include <QFileDialog>

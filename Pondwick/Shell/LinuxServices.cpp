@@ -1,0 +1,24 @@
+#include "Shell/LinuxServices.h"
+
+#include "Platform/KeychainCredentialStore.h"
+#include "Platform/QtFolderDialog.h"
+#include "Platform/QtNetworkReachability.h"
+#include "Platform/X11GlobalShortcutMonitor.h"
+#include "Platform/XdgAutostartLoginItem.h"
+
+namespace Pondwick {
+
+LinuxServices LinuxServices::build()
+{
+    LinuxServices services;
+    services.environment.credentialStore = [] {
+        return std::make_shared<KeychainCredentialStore>(KeychainCredentialStore::forApplication());
+    };
+    services.settings.monitor = std::make_unique<X11GlobalShortcutMonitor>();
+    services.settings.loginItem = std::make_unique<XdgAutostartLoginItem>();
+    services.settings.folderDialog = showFolderDialog;
+    services.model.reachability = std::make_shared<QtNetworkReachability>();
+    return services;
+}
+
+} // namespace Pondwick

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Model/AppEnvironment.h"
+#include "Model/AppModelPlatform.h"
+#include "Settings/AppSettings.h"
+
+namespace Pondwick {
+
+// The Linux services of the running program, built in this one place and handed down, so that the
+// settings and the model see only their interfaces:
+//   settings     the X11 key grab of the global shortcut, the XDG autostart entry, the folder dialog
+//   environment  the keyring (Secret Service) that keeps the saved sign-in
+//   model        the network reachability of the desktop's network backend
+//
+// The application delegate builds them once, after the QApplication exists (the key grab uses its
+// X connection), and moves each part into its owner:
+//
+//     LinuxServices services = LinuxServices::build();
+//     AppEnvironment environment = AppEnvironment::live(services.environment);
+//     auto settings = std::make_unique<AppSettings>(environment.settingsStore, std::move(services.settings));
+//     auto model = std::make_unique<AppModel>(environment, settings.get(), std::move(services.model));
+struct LinuxServices {
+    AppEnvironment::Sources environment;
+    AppSettingsServices settings;
+    AppModelPlatform model;
+
+    static LinuxServices build();
+};
+
+} // namespace Pondwick

@@ -1,0 +1,98 @@
+// The layers point one way: a file includes only from its own layer and the layers below, and the
+// desktop's implementations are reached only from the shell, which builds them.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// The source folders from the bottom up; the service library's folders share the lowest layer.
+const QList<QPair<QString, int>> layers = {
+    {"PondwickKit/Async", 0}, {"PondwickKit/Drive", 0}, {"PondwickKit/OAuth", 0},
+    {"PondwickKit/Texts", 0}, {"Pondwick/Platform", 1}, {"Pondwick/Settings", 2},
+    {"Pondwick/Model", 3},    {"Pondwick/Window", 4},   {"Pondwick/Shell", 5},
+};
+
+// The Linux implementations behind Platform's interfaces.
+const QStringList implementations = {
+    "Platform/KeychainCredentialStore.h",
+    "Platform/QtFolderDialog.h",
+    "Platform/QtNetworkReachability.h",
+    "Platform/X11Connection.h",
+    "Platform/X11GlobalShortcutMonitor.h",
+    "Platform/XdgAutostartLoginItem.h",
+    "Platform/XkbKeymap.h",
+    "Platform/KeyPositions.h",
+};
+
+QString root()
+{
+    return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../.."));
+}
+
+// The layer of an included path such as "Model/AppModel.h"; -1 for anything else.
+int layerOf(const QString &included)
+{
+    const QString folder = included.section(QLatin1Char('/'), 0, 0);
+    for (const auto &[path, layer] : layers) {
+        if (path.section(QLatin1Char('/'), 1) == folder)
+            return layer;
+    }
+    return -1;
+}
+
+} // namespace
+
+class LayersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void includesPointDown_data();
+    void includesPointDown();
+};
+
+void LayersTest::includesPointDown_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("layer");
+    for (const auto &[folder, layer] : layers)
+        QTest::newRow(qPrintable(folder)) << folder << layer;
+}
+
+void LayersTest::includesPointDown()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, layer);
+    const bool mayBuildServices =
+        folder == QLatin1String("Pondwick/Shell") || folder == QLatin1String("Pondwick/Platform");
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(root() + QLatin1Char('/') + folder, {"*.h", "*.cpp"}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        ++files;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = include.globalMatch(text); match.hasNext();) {
+            const QString included = match.next().captured(1);
+            const QString where = it.fileName() + QStringLiteral(": ") + included;
+            if (layerOf(included) > layer)
+                wrong.append(where + QStringLiteral(" (a layer above)"));
+            else if (!mayBuildServices && implementations.contains(included))
+                wrong.append(where + QStringLiteral(" (an implementation the shell builds)"));
+        }
+    }
+    if (files == 0 && folder != QLatin1String("Pondwick/Window"))
+        QFAIL("no sources found");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+QTEST_GUILESS_MAIN(LayersTest)
+#include "tst_layers.moc"

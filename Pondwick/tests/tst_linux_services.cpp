@@ -1,0 +1,41 @@
+#include "Platform/KeychainCredentialStore.h"
+#include "Platform/QtFolderDialog.h"
+#include "Platform/QtNetworkReachability.h"
+#include "Platform/X11GlobalShortcutMonitor.h"
+#include "Platform/XdgAutostartLoginItem.h"
+#include "Shell/LinuxServices.h"
+
+#include <QtTest>
+
+using namespace Pondwick;
+
+class LinuxServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyServiceIsTheDesktopsOwn();
+};
+
+// The settings and the model fall back to doing nothing where a service is missing, so each one
+// left out here would silently switch a feature off.
+void LinuxServicesTest::everyServiceIsTheDesktopsOwn()
+{
+    LinuxServices services = LinuxServices::build();
+    QVERIFY(dynamic_cast<X11GlobalShortcutMonitor *>(services.settings.monitor.get()));
+    QVERIFY(dynamic_cast<XdgAutostartLoginItem *>(services.settings.loginItem.get()));
+    using Dialog = QCoro::Task<std::optional<QString>> (*)(FolderDialogRequest);
+    const Dialog *dialog = services.settings.folderDialog.target<Dialog>();
+    QVERIFY(dialog && *dialog == &showFolderDialog);
+    QVERIFY(dynamic_cast<QtNetworkReachability *>(services.model.reachability.get()));
+
+    // Opened only when the environment has a client configuration; opening touches no keyring.
+    QVERIFY(services.environment.credentialStore);
+    const auto store = services.environment.credentialStore();
+    const auto *keyring = dynamic_cast<const KeychainCredentialStore *>(store.get());
+    QVERIFY(keyring);
+    QCOMPARE(keyring->service(), KeychainCredentialStore::applicationService());
+    QCOMPARE(keyring->account(), KeychainCredentialStore::refreshTokenAccount);
+}
+
+QTEST_MAIN(LinuxServicesTest)
+#include "tst_linux_services.moc"
