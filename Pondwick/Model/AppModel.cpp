@@ -16,10 +16,6 @@ namespace Pondwick {
 
 namespace {
 
-// The folder-path cache and the longest chain of folders climbed.
-constexpr int folderCacheLimit = 1000;
-constexpr int folderDepthLimit = 30;
-
 // Counts on while the computer sleeps, unlike the steady clock.
 std::chrono::nanoseconds bootClock()
 {
@@ -80,8 +76,9 @@ AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform p
                                    AppEnvironment::FileHook(AppEnvironment::announceNothing))),
       m_platform(withDefaults(std::move(platform)))
 {
-    if (m_search)
-        m_folderResolver = std::make_shared<FolderPathResolver>(m_search, folderCacheLimit, folderDepthLimit);
+    m_folderPaths = new FolderPaths(m_search, this);
+    connect(m_folderPaths, &FolderPaths::pathChanged, this, [this] { notify(&AppModel::pathsChanged); });
+    connect(m_folderPaths, &FolderPaths::cleared, this, [this] { notify(&AppModel::pathsChanged); });
     m_uploads = new UploadQueue(std::move(environment.uploads), m_platform.now, m_platform.fileAccess, this);
     installUploadAccess();
     deriveProperties();
@@ -347,15 +344,16 @@ void AppModel::signOut()
     }
     for (const auto &id : active)
         m_uploads->cancel(id);
-    m_paths.clear(); // the requested folders went with the session
-    notify(&AppModel::pathsChanged);
+    m_folderPaths->clear(); // the requested folders went with the session
     setAccountEmail(std::nullopt);
     setHasDownloadAccess(std::nullopt);
     setHasUploadAccess(std::nullopt);
     setAccount(Account::SignedOut);
     setSignInError(std::nullopt);
     // Not owned by the model: forgetting the saved sign-in must finish even when the model ends.
-    spawn([resolver = m_folderResolver, auth = m_auth](std::stop_token) { return finishSignOut(resolver, auth); });
+    spawn([resolver = m_folderPaths->resolver(), auth = m_auth](std::stop_token) {
+        return finishSignOut(resolver, auth);
+    });
 }
 
 QCoro::Task<void> AppModel::finishSignOut(std::shared_ptr<FolderPathResolver> resolver,
@@ -373,7 +371,7 @@ void AppModel::endAccountSession()
     // The next account must never see this one's files.
     m_recentFiles.reset();
     // The folder lookups still running are dropped now: their folders must be asked for again.
-    m_requestedFolders.clear();
+    m_folderPaths->endSession();
 }
 
 void AppModel::loadAccountDetails()

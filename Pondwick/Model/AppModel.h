@@ -8,6 +8,7 @@
 #include "Drive/Models.h"
 #include "Model/AppEnvironment.h"
 #include "Model/AppModelPlatform.h"
+#include "Model/FolderPaths.h"
 #include "Model/QuickAction.h"
 #include "Model/ResultListModel.h"
 #include "Model/UploadQueue.h"
@@ -467,8 +468,6 @@ private:
     // Folder paths and links (AppModelLinks.cpp).
     // Logs the kind, opens the link and sets the note line to `refusal` when the browser refused.
     void openLink(const QUrl &url, const char *kind, const QString &refusal);
-    QCoro::Task<void> runFolderPath(std::shared_ptr<FolderPathResolver> resolver, QString folderID, Ticket ticket,
-                                    std::stop_token token);
 
     // Downloads, download access and saving (AppModelDownloads.cpp).
     struct Saved {
@@ -540,9 +539,7 @@ private:
     std::optional<QString> m_nextPageToken;
     qint64 m_generation = 0;
     std::optional<SearchRequest> m_currentRequest;
-    QHash<QString, QList<FolderInfo>> m_paths;
-    QSet<QString> m_requestedFolders;
-    std::shared_ptr<FolderPathResolver> m_folderResolver;
+    FolderPaths *m_folderPaths = nullptr;
     const AppEnvironment::OpenURL m_openURL;
     const std::shared_ptr<DriveDownloadService> m_downloader;
     const std::optional<QString> m_downloadsFolder;

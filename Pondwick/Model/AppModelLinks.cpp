@@ -3,7 +3,6 @@
 
 #include "Model/AppModel.h"
 
-#include "Async/Settled.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
 
@@ -20,42 +19,13 @@ void AppModel::openLink(const QUrl &url, const char *kind, const QString &refusa
 
 void AppModel::loadFolderPath(const SearchResult &result)
 {
-    if (!m_folderResolver || !result.parentID)
-        return;
-    const QString folderID = *result.parentID;
-    // Each parent folder is looked up once, however many rows share it.
-    if (m_requestedFolders.contains(folderID))
-        return;
-    m_requestedFolders.insert(folderID);
-    m_tasks.spawn([this, resolver = m_folderResolver, folderID, ticket = ticket()](std::stop_token token) {
-        return runFolderPath(resolver, folderID, ticket, std::move(token));
-    });
-}
-
-QCoro::Task<void> AppModel::runFolderPath(std::shared_ptr<FolderPathResolver> resolver, QString folderID, Ticket ticket,
-                                          std::stop_token token)
-{
-    const auto [chain, error] = co_await settled(resolver->path(folderID, token));
-    // A path of a signed-out account belongs to nobody now.
-    if (token.stop_requested() || !holdsAccount(ticket))
-        co_return;
-    if (!chain) {
-        m_requestedFolders.remove(folderID); // the next row of this folder asks again
-        qCCritical(searchLog, "folder path failed: %s", qUtf8Printable(logText(DriveSearchError::from(error))));
-        co_return;
-    }
-    // Kept whatever search runs now: the paths serve every later row of the folder.
-    m_paths.insert(folderID, *chain);
-    notify(&AppModel::pathsChanged);
-    const auto links = std::ranges::count_if(*chain, [](const FolderInfo &f) { return f.webViewURL.has_value(); });
-    const bool sharedDrive = !chain->isEmpty() && chain->first().isSharedDriveRoot;
-    qCInfo(searchLog, "folder path finished: levels=%lld links=%lld start=%s", static_cast<long long>(chain->size()),
-           static_cast<long long>(links), sharedDrive ? "shared-drive" : "other");
+    if (result.parentID)
+        m_folderPaths->load(*result.parentID);
 }
 
 QList<FolderInfo> AppModel::folderPath(const SearchResult &result) const
 {
-    return result.parentID ? m_paths.value(*result.parentID) : QList<FolderInfo>();
+    return result.parentID ? m_folderPaths->path(*result.parentID) : QList<FolderInfo>();
 }
 
 void AppModel::openFolder(const QUrl &url)
