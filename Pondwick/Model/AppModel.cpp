@@ -2,6 +2,7 @@
 
 #include "Async/Settled.h"
 #include "Async/Sleep.h"
+#include "Model/AccessScopes.h"
 #include "Model/ErrorMessages.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
@@ -46,40 +47,24 @@ template<typename F> F orDefault(F hook, F fallback)
 
 } // namespace
 
-bool AppModel::DownloadState::operator==(const DownloadState &other) const
-{
-    if (kind != other.kind)
-        return false;
-    switch (kind) {
-    case DownloadStateKind::Downloading:
-        return fraction == other.fraction;
-    case DownloadStateKind::Finished:
-        return file == other.file;
-    case DownloadStateKind::Failed:
-        return message == other.message;
-    case DownloadStateKind::WaitingForAccess:
-        break;
-    }
-    return true;
-}
-
 AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform platform, QObject *parent)
     : QObject(parent), m_results(new ResultListModel(this)), m_settings(settings), m_auth(std::move(environment.auth)),
       m_search(std::move(environment.search)),
       m_openURL(orDefault(std::move(environment.openURL), AppEnvironment::OpenURL(AppEnvironment::openInBrowser))),
-      m_downloader(std::move(environment.downloads)), m_downloadsFolder(std::move(environment.downloadsFolder)),
       m_fetchAccountEmail(orDefault(std::move(environment.accountEmail),
                                     AppEnvironment::AccountEmailLookup(AppEnvironment::noAccountEmail))),
-      m_revealFile(
-          orDefault(std::move(environment.revealFile), AppEnvironment::FileHook(AppEnvironment::revealInFileManager))),
-      m_announceDownload(orDefault(std::move(environment.announceDownload),
-                                   AppEnvironment::FileHook(AppEnvironment::announceNothing))),
       m_platform(withDefaults(std::move(platform)))
 {
     m_folderPaths = new FolderPaths(m_search, this);
     connect(m_folderPaths, &FolderPaths::pathChanged, this, [this] { notify(&AppModel::pathsChanged); });
     connect(m_folderPaths, &FolderPaths::cleared, this, [this] { notify(&AppModel::pathsChanged); });
     m_uploads = new UploadQueue(std::move(environment.uploads), m_platform.now, m_platform.fileAccess, this);
+    m_downloads = new DownloadQueue({std::move(environment.downloads), m_auth, std::move(environment.downloadsFolder),
+                                     m_fetchAccountEmail, std::move(environment.revealFile),
+                                     std::move(environment.announceDownload), m_platform.elapsed},
+                                    settings, downloadOwner(), this);
+    connect(m_downloads, &DownloadQueue::stateChanged, this, [this] { notify(&AppModel::downloadsChanged); });
+    connect(m_downloads, &DownloadQueue::cleared, this, [this] { notify(&AppModel::downloadsChanged); });
     installUploadAccess();
     deriveProperties();
     watchNetwork();
@@ -144,21 +129,6 @@ QVariant AppModel::hasUploadAccessValue() const
 QString AppModel::copiedUploadIDText() const
 {
     return m_copiedUploadID ? m_copiedUploadID->toString(QUuid::WithoutBraces) : QString();
-}
-
-QVariantMap AppModel::downloadState(const QString &resultID) const
-{
-    const auto found = m_downloads.constFind(resultID);
-    if (found == m_downloads.cend())
-        return {};
-    QVariantMap state{{QStringLiteral("kind"), QVariant::fromValue(found->kind)}};
-    if (found->fraction)
-        state.insert(QStringLiteral("fraction"), *found->fraction);
-    if (found->file)
-        state.insert(QStringLiteral("file"), *found->file);
-    if (found->kind == DownloadStateKind::Failed)
-        state.insert(QStringLiteral("message"), found->message);
-    return state;
 }
 
 void AppModel::setAccount(Account account)
@@ -336,7 +306,7 @@ void AppModel::signOut()
         return;
     endAccountSession();
     clearResults();
-    cancelAllDownloads();
+    m_downloads->cancelAll();
     QList<QUuid> active;
     for (const auto &item : m_uploads->items()) {
         if (item.state.isActive())
@@ -370,6 +340,7 @@ void AppModel::endAccountSession()
     ++m_accountEpoch;
     // The next account must never see this one's files.
     m_recentFiles.reset();
+    m_downloads->endSession();
     // The folder lookups still running are dropped now: their folders must be asked for again.
     m_folderPaths->endSession();
 }
@@ -418,19 +389,6 @@ void AppModel::clearResults()
     setCurrentRequest(std::nullopt);
     setSelection(std::nullopt);
     setStatus(SearchStatus::idle());
-}
-
-void AppModel::cancelAllDownloads()
-{
-    for (const auto &run : std::as_const(m_downloadRuns))
-        run.task.cancel();
-    m_downloadRuns.clear();
-    m_downloads.clear();
-    notify(&AppModel::downloadsChanged);
-    if (m_accessRequest.isValid()) {
-        m_accessRequest.cancel();
-        m_accessRequest = {};
-    }
 }
 
 void AppModel::watchNetwork()

@@ -8,6 +8,7 @@
 #include "Drive/Models.h"
 #include "Model/AppEnvironment.h"
 #include "Model/AppModelPlatform.h"
+#include "Model/DownloadQueue.h"
 #include "Model/FolderPaths.h"
 #include "Model/QuickAction.h"
 #include "Model/ResultListModel.h"
@@ -51,6 +52,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariant hasDownloadAccess READ hasDownloadAccessValue NOTIFY hasDownloadAccessChanged)
     Q_PROPERTY(QVariant hasUploadAccess READ hasUploadAccessValue NOTIFY hasUploadAccessChanged)
     Q_PROPERTY(Pondwick::UploadQueue *uploads READ uploads CONSTANT)
+    Q_PROPERTY(Pondwick::DownloadQueue *downloads READ downloads CONSTANT)
     Q_PROPERTY(Pondwick::AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(QString selection READ selectionText NOTIFY selectionChanged)
     Q_PROPERTY(QString copiedLinkID READ copiedLinkIDText NOTIFY copiedLinkIDChanged)
@@ -97,29 +99,6 @@ public:
         bool operator==(const SearchStatus &) const = default;
     };
 
-    enum class DownloadStateKind { Downloading, Finished, Failed, WaitingForAccess };
-    Q_ENUM(DownloadStateKind)
-
-    // The download of one row.
-    struct DownloadState {
-        DownloadStateKind kind = DownloadStateKind::Downloading;
-        std::optional<double> fraction; // downloading: 0 to 1, none while the size is unknown
-        std::optional<QString> file;    // finished: the saved file
-        QString message;                // failed: the sentence shown
-
-        static DownloadState downloading(std::optional<double> fraction = std::nullopt)
-        {
-            return {DownloadStateKind::Downloading, fraction, {}, {}};
-        }
-        static DownloadState finished(std::optional<QString> file)
-        {
-            return {DownloadStateKind::Finished, {}, std::move(file), {}};
-        }
-        static DownloadState failed(QString message) { return {DownloadStateKind::Failed, {}, {}, std::move(message)}; }
-        static DownloadState waitingForAccess() { return {DownloadStateKind::WaitingForAccess, {}, {}, {}}; }
-        bool operator==(const DownloadState &other) const;
-    };
-
     enum class RowAction { Open, Download, CopyLink };
     Q_ENUM(RowAction)
 
@@ -132,8 +111,6 @@ public:
     // Rows that are not files, shared with the result list.
     static inline const QString loadMoreRowID = QStringLiteral("pondwick:load-more");
     static inline const QString browserSearchRowID = QStringLiteral("pondwick:continue-in-browser");
-    // Google's full Drive scope, which serves uploads as well as the file scope does.
-    static constexpr QLatin1String fullDriveScope{"https://www.googleapis.com/auth/drive"};
 
     // Starts the network watch and, with a sign-in manager, the check for a saved sign-in. The
     // settings are not owned and outlive the model.
@@ -154,7 +131,7 @@ public:
     const std::optional<DriveSearchError> &signInError() const { return m_signInError; }
     QString signInErrorMessage() const;
     const std::optional<QString> &openNote() const { return m_openNote; }
-    const QHash<QString, DownloadState> &downloads() const { return m_downloads; }
+    DownloadQueue *downloads() const { return m_downloads; }
     const std::optional<QString> &accountEmail() const { return m_accountEmail; }
     std::optional<bool> hasDownloadAccess() const { return m_hasDownloadAccess; }
     std::optional<bool> hasUploadAccess() const { return m_hasUploadAccess; }
@@ -242,9 +219,6 @@ public:
     Q_INVOKABLE void openFolder(const QUrl &url);
     // Opens the list's browser link.
     Q_INVOKABLE void continueInBrowser();
-    // The scopes of a sign-in that widens access: the granted ones (only the metadata scope when
-    // none were reported) and the added one, sorted.
-    static QStringList scopes(const QString &adding, const std::optional<QSet<QString>> &granted);
 
     // The row's download control: start, retry, stop or reveal, by the row's download state.
     void downloadAction(const SearchResult &result);
@@ -254,10 +228,6 @@ public:
     void download(const SearchResult &result, bool selects);
     // Stops the file's running or waiting download and forgets its state.
     void cancelDownload(const SearchResult &result);
-
-    // The download state of a row for the views: empty when it has none, else "kind" and, by kind,
-    // "fraction", "file" or "message".
-    Q_INVOKABLE QVariantMap downloadState(const QString &resultID) const;
 
     Q_INVOKABLE void signIn();
     Q_INVOKABLE void cancelSignIn();
@@ -332,18 +302,6 @@ signals:
 
 private:
     using Signal = void (AppModel::*)();
-
-    // Where a download goes: the file chosen in the save dialog, or the folder the settings name.
-    struct SaveDestination {
-        enum class Kind { file, settingsFolder };
-        Kind kind = Kind::settingsFolder;
-        QString path; // file
-    };
-
-    struct DownloadRun {
-        QUuid token;
-        TaskHandle task;
-    };
 
     // What a task's answer belongs to: the search it was started for and the signed-in account.
     // Either moving makes the answer stale.
@@ -425,7 +383,6 @@ private:
     // The account's work ends: later answers for it are dropped and its cached files forgotten.
     void endAccountSession();
     void clearResults();
-    void cancelAllDownloads();
     void watchNetwork();
     void networkReported(bool usable);
 
@@ -469,38 +426,8 @@ private:
     // Logs the kind, opens the link and sets the note line to `refusal` when the browser refused.
     void openLink(const QUrl &url, const char *kind, const QString &refusal);
 
-    // Downloads, download access and saving (AppModelDownloads.cpp).
-    struct Saved {
-        QString file;
-        QString note;
-    };
-    void setDownload(const QString &id, DownloadState state);
-    void removeDownload(const QString &id);
-    // The run still is the row's current one.
-    bool isCurrentRun(const QString &id, const QUuid &run) const;
-    // A row waits for access with a run behind it.
-    bool hasWaitingRun() const;
-    void revealDownload(const DownloadState &state);
-    void start(const SearchResult &result, const DownloadTarget &target, const QString &name,
-               SaveDestination destination);
-    QCoro::Task<void> askWhereToSave(SearchResult result, DownloadTarget target, QString name, Ticket ticket,
-                                     std::stop_token token);
-    QCoro::Task<void> runDownload(QString id, QUuid run, DownloadTarget target, QString name,
-                                  std::optional<qint64> size, SaveDestination destination, std::stop_token token);
-    // The file in a temporary place, download access asked for first where the grant lacks it.
-    QCoro::Task<QString> fetchWithAccess(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
-                                         std::stop_token token);
-    QCoro::Task<QString> fetch(QString id, QUuid run, DownloadTarget target, std::optional<qint64> size,
-                               std::stop_token token);
-    void applyProgress(const QString &id, const QUuid &run, const DownloadProgress &report, std::optional<qint64> size);
-    // Ends the current run of the row with its error.
-    void failRun(const QString &id, std::exception_ptr error);
-    QCoro::Task<bool> needsDownloadAccess(std::stop_token token);
-    QCoro::Task<void> requestDownloadAccess(QString id, QUuid run, std::stop_token token);
-    static QCoro::Task<void> askForDownloadAccess(std::optional<QString> email,
-                                                  AppEnvironment::AccountEmailLookup lookup,
-                                                  std::shared_ptr<AuthManaging> auth, std::stop_token token);
-    QCoro::Task<Saved> save(QString temporary, QString name, SaveDestination destination);
+    // Downloads (AppModelDownloads.cpp).
+    DownloadQueue::Owner downloadOwner();
 
     // The stored state, in the order the views and the operations know it.
     Account m_account = Account::Checking;
@@ -512,15 +439,14 @@ private:
     bool m_isLoadingMore = false;
     std::optional<DriveSearchError> m_signInError;
     std::optional<QString> m_openNote;
-    QHash<QString, DownloadState> m_downloads;
     std::optional<QString> m_accountEmail;
     std::optional<bool> m_hasDownloadAccess;
     std::optional<bool> m_hasUploadAccess;
     UploadQueue *m_uploads = nullptr;
+    DownloadQueue *m_downloads = nullptr;
     std::optional<QDateTime> m_panelHiddenAt;
     bool m_isPanelShown = false;
     AppSettings *m_settings;
-    bool m_isChoosingSaveLocation = false;
     bool m_isOnline = true;
     std::optional<QString> m_selection;
     std::optional<QString> m_copiedLinkID;
@@ -541,13 +467,7 @@ private:
     std::optional<SearchRequest> m_currentRequest;
     FolderPaths *m_folderPaths = nullptr;
     const AppEnvironment::OpenURL m_openURL;
-    const std::shared_ptr<DriveDownloadService> m_downloader;
-    const std::optional<QString> m_downloadsFolder;
     const AppEnvironment::AccountEmailLookup m_fetchAccountEmail;
-    const AppEnvironment::FileHook m_revealFile;
-    const AppEnvironment::FileHook m_announceDownload;
-    QHash<QString, DownloadRun> m_downloadRuns;
-    TaskHandle m_accessRequest; // the one shared request for download access
     std::optional<QUuid> m_copiedUploadID;
     HomeView m_homeView = HomeView::Start;
     std::optional<SearchPage> m_recentFiles;

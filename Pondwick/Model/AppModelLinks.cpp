@@ -1,10 +1,8 @@
-// Folder paths of the result rows, the links the model opens in the browser, and the scope list of
-// a sign-in that widens access.
+// Folder paths of the result rows and the links the model opens in the browser.
 
 #include "Model/AppModel.h"
 
 #include "Model/ModelLog.h"
-#include "OAuth/GoogleOAuthConfig.h"
 
 #include <algorithm>
 
@@ -45,15 +43,6 @@ void AppModel::continueInBrowser()
         return;
     openLink(*url, isHome() ? "recent-page" : "browser-search",
              QStringLiteral("The browser did not open Google Drive."));
-}
-
-QStringList AppModel::scopes(const QString &adding, const std::optional<QSet<QString>> &granted)
-{
-    QSet<QString> wanted = granted.value_or(QSet<QString>{GoogleOAuthConfig::metadataReadOnlyScope});
-    wanted.insert(adding);
-    QStringList sorted(wanted.cbegin(), wanted.cend());
-    sorted.sort();
-    return sorted;
 }
 
 } // namespace Pondwick

@@ -58,7 +58,7 @@ QList<AppModel::RowAction> AppModel::rowActions(const SearchResult &result) cons
     QList<RowAction> actions{RowAction::Open};
     if (result.webViewURL)
         actions.append(RowAction::CopyLink);
-    if (result.downloadTarget() || m_downloads.contains(result.id))
+    if (result.downloadTarget() || m_downloads->contains(result.id))
         actions.append(RowAction::Download);
     return actions;
 }
@@ -87,7 +87,7 @@ bool AppModel::selectionHasDownloadAction() const
 {
     const SearchResult *selected = resultWithID(m_selection);
     return m_account == Account::SignedIn && selected &&
-           (selected->downloadTarget() || m_downloads.contains(selected->id));
+           (selected->downloadTarget() || m_downloads->contains(selected->id));
 }
 
 AppModel::Step AppModel::step(const std::optional<QString> &from, int by, const QStringList &rows)

@@ -5,6 +5,7 @@
 
 #include "Async/Settled.h"
 #include "Async/Sleep.h"
+#include "Model/AccessScopes.h"
 #include "Model/AppLinks.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
@@ -148,7 +149,7 @@ QCoro::Task<void> AppModel::askForUploadAccess(std::shared_ptr<AuthManaging> aut
         if (!holdsAccount(session))
             throw CancellationError{};
     }
-    co_await auth->signIn(AppModel::scopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
+    co_await auth->signIn(widenedScopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
     throwIfCancelled(token);
     if (!holdsAccount(session))
         throw CancellationError{};

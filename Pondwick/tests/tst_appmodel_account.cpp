@@ -1,5 +1,7 @@
 #include "support/ModelHarness.h"
 
+#include "Model/AccessScopes.h"
+
 #include "Model/ErrorMessages.h"
 #include "OAuth/GoogleOAuthConfig.h"
 
@@ -251,7 +253,7 @@ void AppModelAccountTest::signOutForgetsTheAccountInOrder()
     QVERIFY(!h.model->accountEmail());
     QVERIFY(!h.model->hasDownloadAccess());
     QVERIFY(!h.model->hasUploadAccess());
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
     QCOMPARE(h.model->query(), QStringLiteral("budget"));
     QCOMPARE(h.model->mode(), SearchMode::IndexedText);
     // The sign-in manager forgets the sign-in on a later turn, then the line is written.
@@ -360,7 +362,7 @@ void AppModelAccountTest::lateWorkOfASignedOutAccountIsDropped()
             h.emailLookups->at(0).resolve(QStringLiteral("ann@example.com"));
             QVERIFY(ModelHarness::eventually([&] { return h.auth->scopeReads.size() == 1; }));
             h.model->signOut();
-            h.auth->scopeReads.at(0).resolve(QSet<QString>{GoogleOAuthConfig::readOnlyScope, AppModel::fullDriveScope});
+            h.auth->scopeReads.at(0).resolve(QSet<QString>{GoogleOAuthConfig::readOnlyScope, fullDriveScope});
         }
     }
     if (arrive) {
@@ -395,7 +397,7 @@ void AppModelAccountTest::accountDetails_data()
                                                   << std::optional(false) << std::optional(false);
     QTest::newRow("full Drive scope serves uploads")
         << std::optional<QString>("ann@example.com") << 0
-        << QSet<QString>{GoogleOAuthConfig::metadataReadOnlyScope, AppModel::fullDriveScope} << std::optional(false)
+        << QSet<QString>{GoogleOAuthConfig::metadataReadOnlyScope, fullDriveScope} << std::optional(false)
         << std::optional(true);
     QTest::newRow("read-only and file scope")
         << std::optional<QString>("ann@example.com") << 0

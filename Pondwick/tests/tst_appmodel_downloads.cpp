@@ -15,8 +15,8 @@
 using namespace Pondwick;
 using namespace Pondwick::Test;
 using Account = AppModel::Account;
-using DownloadState = AppModel::DownloadState;
-using Kind = AppModel::DownloadStateKind;
+using DownloadState = DownloadQueue::State;
+using Kind = DownloadQueue::StateKind;
 using Place = AppSettings::DownloadPlace;
 using DownloadCall = GatedCall<QString, FakeDownloadService::Download>;
 using namespace std::chrono_literals;
@@ -41,8 +41,8 @@ SearchResult downloadable(const QString &id, std::optional<qint64> size = std::n
 
 std::optional<DownloadState> stateOf(const ModelHarness &h, const QString &id)
 {
-    const auto found = h.model->downloads().constFind(id);
-    return found == h.model->downloads().cend() ? std::nullopt : std::optional(*found);
+    const auto found = h.model->downloads()->states().constFind(id);
+    return found == h.model->downloads()->states().cend() ? std::nullopt : std::optional(*found);
 }
 
 QStringList linesStartingWith(const LogCapture &log, const QString &prefix)
@@ -241,21 +241,21 @@ void AppModelDownloadsTest::saveDialog()
     h.model->download(a, true);
     QVERIFY(ModelHarness::eventually([&] { return dialogs->size() == 1; }));
     QCOMPARE(dialogs->at(0).args, QStringLiteral("File a.pdf"));
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
 
     // While the dialog is open every other download only selects its row.
     h.model->download(b, true);
     QCOMPARE(h.model->selection(), std::optional<QString>("b"));
     spin(20ms);
     QCOMPARE(dialogs->size(), 1);
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
 
     h.model->open(SearchResult{}, false); // a note the cancelled dialog leaves alone
     const auto note = h.model->openNote();
     dialogs->at(0).resolve(none);
     QVERIFY(ModelHarness::eventually([&] { return dialogs->waiting() == 0; }));
     spin(20ms);
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
     QCOMPARE(h.model->openNote(), note);
     QVERIFY(h.auth->scopeReads.isEmpty());
     QVERIFY(h.downloads->downloads.isEmpty());
@@ -294,7 +294,7 @@ void AppModelDownloadsTest::noTargetNotes()
     QCOMPARE(h.model->selection(), std::optional<QString>("a"));
     QCOMPARE(h.model->openNote(), std::optional(note));
     spin(20ms);
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
     QVERIFY(h.auth->scopeReads.isEmpty());
 }
 
@@ -486,7 +486,7 @@ void AppModelDownloadsTest::refusalReachesEachRow()
 
     h.auth->signIns.at(0).fail(refusal);
     QVERIFY(ModelHarness::eventually([&] {
-        return h.model->downloads().size() == 2 && stateOf(h, "a")->kind == Kind::Failed &&
+        return h.model->downloads()->states().size() == 2 && stateOf(h, "a")->kind == Kind::Failed &&
                stateOf(h, "b")->kind == Kind::Failed;
     }));
     QCOMPARE(stateOf(h, "a"), DownloadState::failed(sentence));
@@ -722,7 +722,7 @@ void AppModelDownloadsTest::expiredSignInSignsOut()
     }
     QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedOut; }));
     QCOMPARE(h.model->signInError(), std::optional(DriveSearchError::authorizationExpired()));
-    QVERIFY(h.model->downloads().isEmpty());
+    QVERIFY(h.model->downloads()->states().isEmpty());
     QVERIFY(h.model->results().isEmpty());
     QCOMPARE(h.model->openNote(), note);
 }
@@ -903,9 +903,9 @@ void AppModelDownloadsTest::downloadSelection()
     QVERIFY(h.model->moveSelection(1));
     QCOMPARE(h.model->selection(), std::optional<QString>(AppModel::loadMoreRowID));
     QVERIFY(!h.model->canDownloadSelection());
-    const auto states = h.model->downloads();
+    const auto states = h.model->downloads()->states();
     h.model->downloadSelection();
-    QCOMPARE(h.model->downloads(), states);
+    QCOMPARE(h.model->downloads()->states(), states);
 }
 
 void AppModelDownloadsTest::returnRunsTheDownloadAction()

@@ -1,5 +1,7 @@
 #include "support/ModelHarness.h"
 
+#include "Model/AccessScopes.h"
+
 #include "Drive/DriveWebSearch.h"
 #include "Model/AppLinks.h"
 #include "Model/QuickAction.h"
@@ -363,7 +365,7 @@ void AppModelLinksTest::scopes()
     QFETCH(QString, adding);
     QFETCH(std::optional<QSet<QString>>, granted);
     QFETCH(QStringList, scopes);
-    QCOMPARE(AppModel::scopes(adding, granted), scopes);
+    QCOMPARE(widenedScopes(adding, granted), scopes);
 }
 
 QTEST_GUILESS_MAIN(AppModelLinksTest)

@@ -1,5 +1,7 @@
 #include "support/ModelHarness.h"
 
+#include "Model/AccessScopes.h"
+
 #include "Model/AppLinks.h"
 #include "Model/ErrorMessages.h"
 #include "OAuth/GoogleOAuthConfig.h"
@@ -23,7 +25,7 @@ const QString approveNote = QStringLiteral("Approve upload access in your browse
 const QString trashRefused = QStringLiteral("The browser did not open Google Drive's trash.");
 const QString metadataScope = GoogleOAuthConfig::metadataReadOnlyScope;
 const QString fileScope = GoogleOAuthConfig::fileScope;
-const QString fullScope = AppModel::fullDriveScope;
+const QString fullScope = fullDriveScope;
 
 enum class Scopes { answered, notReported, unreadable };
 enum class Approval { none, approved, refused };
