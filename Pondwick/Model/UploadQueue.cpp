@@ -106,6 +106,7 @@ void UploadQueue::add(const QStringList &files, const Destination &destination)
         beginInsertRows({}, row, row);
         m_items.append(std::move(item));
         endInsertRows();
+        emit countChanged();
         emit itemsChanged();
     }
     qCInfo(uploadLog, "upload added: files=%lld folder=%s", qlonglong(files.size()),
@@ -190,7 +191,19 @@ void UploadQueue::clearEnded(const QDateTime &before)
         m_items.removeAt(row);
         endRemoveRows();
     }
+    if (!ended.isEmpty())
+        emit countChanged();
     emit itemsChanged();
+}
+
+QString UploadQueue::idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QUuid UploadQueue::id(const QString &text)
+{
+    return QUuid::fromString(text);
 }
 
 QString UploadQueue::mimeType(const QString &file)
@@ -393,7 +406,7 @@ QVariant UploadQueue::data(const QModelIndex &index, int role) const
     const Item &item = m_items.at(index.row());
     switch (role) {
     case IdRole:
-        return item.id;
+        return idText(item.id);
     case NameRole:
         return item.name;
     case MimeTypeRole:

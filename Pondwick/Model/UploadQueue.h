@@ -20,6 +20,7 @@ namespace Pondwick {
 // The user's uploads, in the order they were added, as rows for the views.
 class UploadQueue : public QAbstractListModel {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum class StateKind { Queued, WaitingForAccess, Uploading, Finished, Removing, Removed, Failed };
@@ -93,6 +94,12 @@ public:
                 QObject *parent = nullptr);
 
     const QList<Item> &items() const { return m_items; }
+    int count() const { return int(m_items.size()); }
+
+    // An item's identifier as the views see it (the id role, the model's copiedUploadID), without
+    // braces; and back, with or without them. An unreadable text gives the null id.
+    static QString idText(const QUuid &id);
+    static QUuid id(const QString &text);
 
     // Returns at once until the app model installs its own.
     AccessHook ensureAccess;
@@ -102,11 +109,14 @@ public:
     void add(const QStringList &files, const Destination &destination);
     // Stops the item: an active one ends as "Stopped.", a running transfer is cancelled and the
     // file's access released unless another active item uses the file.
-    Q_INVOKABLE void cancel(const QUuid &id);
+    void cancel(const QUuid &id);
+    Q_INVOKABLE void cancel(const QString &id) { cancel(UploadQueue::id(id)); }
     // Queues a failed item again, in its place in the list.
-    Q_INVOKABLE void retry(const QUuid &id);
+    void retry(const QUuid &id);
+    Q_INVOKABLE void retry(const QString &id) { retry(UploadQueue::id(id)); }
     // Moves a finished item's Drive file to the trash.
-    Q_INVOKABLE void remove(const QUuid &id);
+    void remove(const QUuid &id);
+    Q_INVOKABLE void remove(const QString &id) { remove(UploadQueue::id(id)); }
 
     // Drops the items that ended strictly before `before`; active items always stay.
     void clearEnded(const QDateTime &before);
@@ -120,6 +130,7 @@ public:
 
 signals:
     void itemsChanged();
+    void countChanged();
 
 private:
     struct CurrentUpload {

@@ -166,6 +166,7 @@ private slots:
     void remove_data();
     void remove();
     void clearEndedAtTheBoundary();
+    void viewsReachItemsByTheirShownID();
     void fileAddedTwiceKeepsItsAccessUntilBothEnd();
     void lateProgressReportIsIgnored_data();
     void lateProgressReportIsIgnored();
@@ -728,6 +729,37 @@ void UploadQueueTest::clearEndedAtTheBoundary()
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::WaitingForAccess, Kind::Queued}));
     QCOMPARE(f.fileAccess->events, (QStringList{"close " + early, "close " + late}));
     QCOMPARE(removed.count(), 2);
+}
+
+void UploadQueueTest::viewsReachItemsByTheirShownID()
+{
+    Fixture f;
+    f.access->holds = true;
+    QSignalSpy count(f.queue.get(), &UploadQueue::countChanged);
+    f.queue->add({f.folder(QStringLiteral("Photos")), f.file("a.txt")}, Destination::myDrive());
+    QCOMPARE(f.queue->property("count").toInt(), 2);
+    QCOMPARE(count.count(), 2);
+
+    // The id role has the one form the model's copiedUploadID has: no braces, and it reads back.
+    const QString shown = f.queue->data(f.queue->index(1), UploadQueue::IdRole).toString();
+    QCOMPARE(shown, UploadQueue::idText(f.item(1).id));
+    QVERIFY(!shown.contains(QLatin1Char('{')));
+    QCOMPARE(UploadQueue::id(shown), f.item(1).id);
+    QCOMPARE(UploadQueue::id(f.item(1).id.toString()), f.item(1).id); // with braces too
+    QVERIFY(UploadQueue::id(QStringLiteral("a.txt")).isNull());
+
+    // The commands take that form, as QML calls them.
+    QVERIFY(QMetaObject::invokeMethod(f.queue.get(), "cancel", Q_ARG(QString, shown)));
+    QCOMPARE(f.item(1).state, State::failed("Stopped."));
+    QVERIFY(QMetaObject::invokeMethod(f.queue.get(), "retry", Q_ARG(QString, shown)));
+    QCOMPARE(f.item(1).state, State::queued());
+
+    // Clearing counts down; clearing nothing says nothing of the count.
+    f.queue->clearEnded(start.addDays(1));
+    QCOMPARE(f.queue->count(), 1);
+    QCOMPARE(count.count(), 3);
+    f.queue->clearEnded(start.addDays(1));
+    QCOMPARE(count.count(), 3);
 }
 
 void UploadQueueTest::fileAddedTwiceKeepsItsAccessUntilBothEnd()
