@@ -34,6 +34,7 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services
         m_fileAccess = std::make_shared<FileAccess>();
     if (!m_systemShortcuts)
         m_systemShortcuts = std::make_shared<SystemShortcutList>();
+    connect(&m_folderWatch, &QFileSystemWatcher::directoryChanged, this, &AppSettings::chosenFolderMayHaveMoved);
     m_monitor->action = [this] {
         if (onShortcut)
             onShortcut();
@@ -166,6 +167,26 @@ void AppSettings::useFolder(const QString &path)
         m_fileAccess->close(m_chosenFolder);
     m_fileAccess->open(path);
     update(m_chosenFolder, path, &AppSettings::chosenFolderChanged);
+    chosenFolderMayHaveMoved();
+}
+
+void AppSettings::chosenFolderMayHaveMoved()
+{
+    watchChosenFolder();
+    update(m_chosenFolderWasAvailable, chosenFolderIsAvailable(), &AppSettings::chosenFolderIsAvailableChanged);
+}
+
+void AppSettings::watchChosenFolder()
+{
+    if (!m_folderWatch.directories().isEmpty())
+        m_folderWatch.removePaths(m_folderWatch.directories());
+    if (m_chosenFolder.isEmpty())
+        return;
+    // Bounded by the depth of the path: each step goes one folder up, and the root exists.
+    QString above = QFileInfo(m_chosenFolder).absolutePath();
+    while (!QFileInfo(above).isDir() && above != QFileInfo(above).absolutePath())
+        above = QFileInfo(above).absolutePath();
+    m_folderWatch.addPath(above);
 }
 
 QCoro::Task<bool> AppSettings::chooseFolder()

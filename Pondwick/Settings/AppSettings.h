@@ -10,6 +10,7 @@
 #include "Settings/SettingsStore.h"
 
 #include <QCoroTask>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
@@ -47,7 +48,6 @@ struct AppSettingsServices {
 // until `applyShortcut()` is called.
 class AppSettings : public QObject {
     Q_OBJECT
-    Q_PROPERTY(std::optional<Pondwick::GlobalShortcut> shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
     Q_PROPERTY(bool isRecordingShortcut READ isRecordingShortcut WRITE setIsRecordingShortcut NOTIFY
                    isRecordingShortcutChanged)
     Q_PROPERTY(QString shortcutProblem READ shortcutProblem NOTIFY shortcutProblemChanged)
@@ -58,7 +58,8 @@ class AppSettings : public QObject {
     Q_PROPERTY(Pondwick::NameSearchOrder nameOrder READ nameOrder WRITE setNameOrder NOTIFY nameOrderChanged)
     Q_PROPERTY(DownloadPlace downloadPlace READ downloadPlace WRITE setDownloadPlace NOTIFY downloadPlaceChanged)
     Q_PROPERTY(QString chosenFolder READ chosenFolder NOTIFY chosenFolderChanged)
-    Q_PROPERTY(bool chosenFolderIsAvailable READ chosenFolderIsAvailable NOTIFY chosenFolderChanged)
+    // Notifies when the folder disappears or comes back, too.
+    Q_PROPERTY(bool chosenFolderIsAvailable READ chosenFolderIsAvailable NOTIFY chosenFolderIsAvailableChanged)
     Q_PROPERTY(QString folderProblem READ folderProblem NOTIFY folderProblemChanged)
     Q_PROPERTY(Pondwick::LoginItem::Status loginItemStatus READ loginItemStatus NOTIFY loginItemStatusChanged)
     Q_PROPERTY(QString loginItemProblem READ loginItemProblem NOTIFY loginItemProblemChanged)
@@ -112,8 +113,10 @@ public:
     // Lets the user choose the downloads folder; true when one was chosen and saved. Leaves
     // `downloadPlace` as it is.
     QCoro::Task<bool> chooseFolder();
-    void refreshLoginItem();
-    void setOpensAtLogin(bool opens);
+    // Reads the login item's status; notes when it needs approval.
+    Q_INVOKABLE void refreshLoginItem();
+    // Adds or removes the login item, then reads its status again.
+    Q_INVOKABLE void setOpensAtLogin(bool opens);
 
     const SystemShortcuts &systemShortcuts() const { return *m_systemShortcuts; }
 
@@ -135,6 +138,7 @@ signals:
     void nameOrderChanged();
     void downloadPlaceChanged();
     void chosenFolderChanged();
+    void chosenFolderIsAvailableChanged();
     void folderProblemChanged();
     void loginItemStatusChanged();
     void loginItemProblemChanged();
@@ -143,6 +147,9 @@ private:
     template<typename T> bool update(T &field, T value, void (AppSettings::*changed)());
     void restoreChosenFolder();
     void useFolder(const QString &path);
+    // Watches the nearest existing folder above the chosen one, which sees it go and come back.
+    void watchChosenFolder();
+    void chosenFolderMayHaveMoved();
 
     std::shared_ptr<SettingsStore> m_store;
     std::unique_ptr<GlobalShortcutMonitor> m_monitor;
@@ -161,6 +168,8 @@ private:
     NameSearchOrder m_nameOrder = NameSearchOrder::RecentlyOpened;
     DownloadPlace m_downloadPlace = DownloadPlace::DownloadsFolder;
     QString m_chosenFolder;
+    bool m_chosenFolderWasAvailable = false;
+    QFileSystemWatcher m_folderWatch;
     QString m_folderProblem;
     LoginItem::Status m_loginItemStatus = LoginItem::Status::NotRegistered;
     QString m_loginItemProblem;

@@ -71,6 +71,8 @@ private slots:
     void recordingReleasesTheHotKey();
     void registrationOutcome_data();
     void registrationOutcome();
+    void chosenFolderAvailabilityFollowsTheDisk_data();
+    void chosenFolderAvailabilityFollowsTheDisk();
 };
 
 void SettingsTest::defaults_data()
@@ -398,6 +400,43 @@ void SettingsTest::registrationOutcome()
     // Turning the shortcut off clears whatever was said.
     s.setShortcut(std::nullopt);
     QCOMPARE(s.shortcutProblem(), QString());
+}
+
+void SettingsTest::chosenFolderAvailabilityFollowsTheDisk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("removed, then made again") << "remove";
+    QTest::newRow("renamed away and back") << "rename";
+    QTest::newRow("its parent removed, then the path made again") << "remove parent";
+}
+
+void SettingsTest::chosenFolderAvailabilityFollowsTheDisk()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString parent = dir.filePath("Work");
+    const QString folder = parent + QStringLiteral("/Downloads A");
+    QVERIFY(QDir().mkpath(folder));
+    Harness h(QVariantMap{{"downloadFolderBookmark", folder}});
+    QVERIFY(h.settings->chosenFolderIsAvailable());
+    QSignalSpy changes(h.settings.get(), &AppSettings::chosenFolderIsAvailableChanged);
+
+    if (change == QLatin1String("remove"))
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (change == QLatin1String("rename"))
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(" old")));
+    else
+        QVERIFY(QDir(parent).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 5000);
+    QVERIFY(!h.settings->chosenFolderIsAvailable());
+
+    if (change == QLatin1String("rename"))
+        QVERIFY(QDir().rename(folder + QStringLiteral(" old"), folder));
+    else
+        QVERIFY(QDir().mkpath(folder));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 2, 5000);
+    QVERIFY(h.settings->chosenFolderIsAvailable());
+    QCOMPARE(h.settings->chosenFolder(), folder); // the choice itself never changed
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
