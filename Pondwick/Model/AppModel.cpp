@@ -48,7 +48,7 @@ template<typename F> F orDefault(F hook, F fallback)
 } // namespace
 
 AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform platform, QObject *parent)
-    : QObject(parent), m_results(new ResultListModel(this)), m_settings(settings), m_auth(std::move(environment.auth)),
+    : QObject(parent), m_settings(settings), m_auth(std::move(environment.auth)),
       m_search(std::move(environment.search)),
       m_openURL(orDefault(std::move(environment.openURL), AppEnvironment::OpenURL(AppEnvironment::openInBrowser))),
       m_fetchAccountEmail(orDefault(std::move(environment.accountEmail),
@@ -106,31 +106,6 @@ void AppModel::refreshDerived()
         refresh();
 }
 
-QString AppModel::statusMessage() const
-{
-    return m_status.error ? userMessage(*m_status.error) : QString();
-}
-
-QString AppModel::signInErrorMessage() const
-{
-    return m_signInError ? userMessage(*m_signInError) : QString();
-}
-
-QVariant AppModel::hasDownloadAccessValue() const
-{
-    return m_hasDownloadAccess ? QVariant(*m_hasDownloadAccess) : QVariant();
-}
-
-QVariant AppModel::hasUploadAccessValue() const
-{
-    return m_hasUploadAccess ? QVariant(*m_hasUploadAccess) : QVariant();
-}
-
-QString AppModel::copiedUploadIDText() const
-{
-    return m_copiedUploadID ? m_copiedUploadID->toString(QUuid::WithoutBraces) : QString();
-}
-
 void AppModel::setAccount(Account account)
 {
     update(m_account, account, &AppModel::accountChanged);
@@ -143,15 +118,15 @@ void AppModel::setStatus(SearchStatus status)
 
 void AppModel::setResults(QList<SearchResult> results)
 {
-    if (results == m_results->results())
+    if (results == m_results)
         return;
-    m_results->reset(std::move(results));
+    m_results = std::move(results);
     notify(&AppModel::resultsChanged);
 }
 
 void AppModel::appendResults(const QList<SearchResult> &results)
 {
-    m_results->append(results);
+    m_results.append(results);
     notify(&AppModel::resultsChanged);
 }
 

@@ -11,7 +11,6 @@
 #include "Model/DownloadQueue.h"
 #include "Model/FolderPaths.h"
 #include "Model/QuickAction.h"
-#include "Model/ResultListModel.h"
 #include "Model/UploadQueue.h"
 #include "OAuth/AuthManaging.h"
 #include "Settings/AppSettings.h"
@@ -21,7 +20,6 @@
 #include <QObject>
 #include <QSet>
 #include <QUuid>
-#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -34,48 +32,32 @@ namespace Pondwick {
 // The program's one model: the account, the search and its results, downloads, uploads and the
 // state of the search window. Views read its properties; each notifies only when its value really
 // changed, except the in-place changes (a raised counter, an appended or emptied list or map), which
-// always notify. Everything runs on the main thread; the model owns the tasks it starts.
+// always notify. Everything runs on the main thread; the model owns the tasks it starts. The values
+// that QML cannot read as they are (optional texts, the result rows) reach the views through
+// AppModelPresenter.
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(Account account READ account NOTIFY accountChanged)
     Q_PROPERTY(SearchStatusKind statusKind READ statusKind NOTIFY statusChanged)
-    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
-    Q_PROPERTY(Pondwick::ResultListModel *results READ resultModel CONSTANT)
     Q_PROPERTY(bool hasMoreResults READ hasMoreResults NOTIFY hasMoreResultsChanged)
     Q_PROPERTY(bool incompleteSearch READ incompleteSearch NOTIFY incompleteSearchChanged)
     Q_PROPERTY(bool searchedFileText READ searchedFileText NOTIFY searchedFileTextChanged)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
-    Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
-    Q_PROPERTY(QString openNote READ openNoteText NOTIFY openNoteChanged)
-    Q_PROPERTY(QString accountEmail READ accountEmailText NOTIFY accountEmailChanged)
-    // Undefined until known.
-    Q_PROPERTY(QVariant hasDownloadAccess READ hasDownloadAccessValue NOTIFY hasDownloadAccessChanged)
-    Q_PROPERTY(QVariant hasUploadAccess READ hasUploadAccessValue NOTIFY hasUploadAccessChanged)
     Q_PROPERTY(Pondwick::UploadQueue *uploads READ uploads CONSTANT)
     Q_PROPERTY(Pondwick::DownloadQueue *downloads READ downloads CONSTANT)
     Q_PROPERTY(Pondwick::AppSettings *settings READ settings CONSTANT)
-    Q_PROPERTY(QString selection READ selectionText NOTIFY selectionChanged)
-    Q_PROPERTY(QString copiedLinkID READ copiedLinkIDText NOTIFY copiedLinkIDChanged)
     Q_PROPERTY(RowAction rowAction READ rowAction NOTIFY rowActionChanged)
-    Q_PROPERTY(QString actionSelection READ actionSelectionText NOTIFY actionSelectionChanged)
     Q_PROPERTY(int focusRequest READ focusRequest NOTIFY focusRequestChanged)
     Q_PROPERTY(bool panelPresented READ panelPresented WRITE setPanelPresented NOTIFY panelPresentedChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(Pondwick::SearchMode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(Pondwick::FileTypeFilter fileType READ fileType WRITE setFileType NOTIFY fileTypeChanged)
     Q_PROPERTY(qint64 generation READ generation NOTIFY generationChanged)
-    Q_PROPERTY(QString copiedUploadID READ copiedUploadIDText NOTIFY copiedUploadIDChanged)
     Q_PROPERTY(HomeView homeView READ homeView WRITE setHomeView NOTIFY homeViewChanged)
     Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
-    // Empty when there is none.
-    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFileFields NOTIFY mostRecentFileChanged)
     Q_PROPERTY(bool showsBrowserSearchRow READ showsBrowserSearchRow NOTIFY showsBrowserSearchRowChanged)
     Q_PROPERTY(QString loadMoreRowID READ loadMoreRowIDValue CONSTANT)
     Q_PROPERTY(QString browserSearchRowID READ browserSearchRowIDValue CONSTANT)
-    // Empty when Return has nothing to act on.
-    Q_PROPERTY(QString returnTarget READ returnTargetText NOTIFY returnTargetChanged)
-    // The RowAction values of the selected result row.
-    Q_PROPERTY(QVariantList selectionRowActions READ selectionRowActionValues NOTIFY selectionRowActionsChanged)
     Q_PROPERTY(bool canDownloadSelection READ canDownloadSelection NOTIFY canDownloadSelectionChanged)
     Q_PROPERTY(bool canCopySelectionLink READ canCopySelectionLink NOTIFY canCopySelectionLinkChanged)
     Q_PROPERTY(bool canContinueInBrowser READ canContinueInBrowser NOTIFY canContinueInBrowserChanged)
@@ -120,16 +102,14 @@ public:
     Account account() const { return m_account; }
     const SearchStatus &status() const { return m_status; }
     SearchStatusKind statusKind() const { return m_status.kind; }
-    // The failed search's sentence; empty otherwise.
-    QString statusMessage() const;
-    const QList<SearchResult> &results() const { return m_results->results(); }
-    ResultListModel *resultModel() const { return m_results; }
+    const QList<SearchResult> &results() const { return m_results; }
+    // The first shown result with that identifier; null when there is none.
+    const SearchResult *resultWithID(const std::optional<QString> &id) const;
     bool hasMoreResults() const { return m_hasMoreResults; }
     bool incompleteSearch() const { return m_incompleteSearch; }
     bool searchedFileText() const { return m_searchedFileText; }
     bool isLoadingMore() const { return m_isLoadingMore; }
     const std::optional<DriveSearchError> &signInError() const { return m_signInError; }
-    QString signInErrorMessage() const;
     const std::optional<QString> &openNote() const { return m_openNote; }
     DownloadQueue *downloads() const { return m_downloads; }
     const std::optional<QString> &accountEmail() const { return m_accountEmail; }
@@ -161,7 +141,6 @@ public:
     bool isHome() const;
     // On the start view, the first of the recently opened files.
     std::optional<SearchResult> mostRecentFile() const;
-    QVariantMap mostRecentFileFields() const;
     // The list ends with the row that continues in the browser.
     bool showsBrowserSearchRow() const;
     // The Drive web search for the query and file type; none unless signed in.
@@ -204,30 +183,39 @@ public:
     QList<RowAction> rowActions(const SearchResult &result) const;
     // Opens the file in the browser, selecting its row first when `selects`.
     void open(const SearchResult &result, bool selects);
+    Q_INVOKABLE void open(const QString &resultID, bool selects);
     // Copies the file's web link; the row shows it as copied for 1.5 s.
     void copyLink(const SearchResult &result);
+    Q_INVOKABLE void copyLink(const QString &resultID);
     // copyLink for the file that Return targets.
     Q_INVOKABLE void copySelectionLink();
     void run(const QuickAction &action);
+    // The quick action with that id; nothing for an unknown one.
+    Q_INVOKABLE void run(const QString &actionID);
     // The window came on screen (also when it already was).
     Q_INVOKABLE void panelDidShow();
 
     // Looks up the folder path of the result's parent folder, once per folder.
     void loadFolderPath(const SearchResult &result);
+    Q_INVOKABLE void loadFolderPath(const QString &resultID);
     // The parent folder's chain, root first; empty until looked up or without a parent.
     QList<FolderInfo> folderPath(const SearchResult &result) const;
+    FolderPaths *folderPaths() const { return m_folderPaths; }
     Q_INVOKABLE void openFolder(const QUrl &url);
     // Opens the list's browser link.
     Q_INVOKABLE void continueInBrowser();
 
     // The row's download control: start, retry, stop or reveal, by the row's download state.
     void downloadAction(const SearchResult &result);
+    Q_INVOKABLE void downloadAction(const QString &resultID);
     // The download command for the file that Return targets.
     Q_INVOKABLE void downloadSelection();
     // Starts downloading the file, selecting its row first when `selects`.
     void download(const SearchResult &result, bool selects);
+    Q_INVOKABLE void download(const QString &resultID, bool selects);
     // Stops the file's running or waiting download and forgets its state.
     void cancelDownload(const SearchResult &result);
+    Q_INVOKABLE void cancelDownload(const QString &resultID);
 
     Q_INVOKABLE void signIn();
     Q_INVOKABLE void cancelSignIn();
@@ -239,8 +227,13 @@ public:
     // Fetches the next page of the shown search.
     Q_INVOKABLE void loadMore();
 
-    // Upload entry: queues local files for My Drive or a folder once the account is signed in.
+    // Upload entry: queues local files (paths or file: URLs) for My Drive or a folder once the
+    // account is signed in.
     void uploadFiles(const QStringList &files, const UploadQueue::Destination &destination);
+    // The same for the views, with the URLs a drop gives: My Drive without a folder id, else that
+    // folder with its shown name.
+    Q_INVOKABLE void uploadFiles(const QList<QUrl> &files, const QString &folderID = QString(),
+                                 const QString &folderName = QString());
     // Asks the window for files to upload to My Drive.
     Q_INVOKABLE void chooseFilesToUpload();
     // Awaited by the upload queue before each upload: asks the browser for upload access when the
@@ -248,9 +241,11 @@ public:
     QCoro::Task<void> ensureUploadAccess(bool forced, std::stop_token token);
     // A finished upload's file in the browser, its link on the clipboard; others do nothing.
     void openUpload(const UploadQueue::Item &item);
-    Q_INVOKABLE void openUpload(const QUuid &uploadID);
+    void openUpload(const QUuid &uploadID);
+    Q_INVOKABLE void openUpload(const QString &uploadID) { openUpload(UploadQueue::id(uploadID)); }
     void copyUploadLink(const UploadQueue::Item &item);
-    Q_INVOKABLE void copyUploadLink(const QUuid &uploadID);
+    void copyUploadLink(const QUuid &uploadID);
+    Q_INVOKABLE void copyUploadLink(const QString &uploadID) { copyUploadLink(UploadQueue::id(uploadID)); }
     Q_INVOKABLE void openGoogleDriveTrash();
 
     // Window hooks, installed by the application once the window exists; each does nothing while
@@ -339,18 +334,8 @@ private:
     void deriveProperties();
     void refreshDerived();
 
-    QString openNoteText() const { return m_openNote.value_or(QString()); }
-    QString accountEmailText() const { return m_accountEmail.value_or(QString()); }
-    QVariant hasDownloadAccessValue() const;
-    QVariant hasUploadAccessValue() const;
-    QString selectionText() const { return m_selection.value_or(QString()); }
-    QString copiedLinkIDText() const { return m_copiedLinkID.value_or(QString()); }
-    QString actionSelectionText() const { return m_actionSelection.value_or(QString()); }
-    QString copiedUploadIDText() const;
     QString loadMoreRowIDValue() const { return loadMoreRowID; }
     QString browserSearchRowIDValue() const { return browserSearchRowID; }
-    QString returnTargetText() const { return returnTarget().value_or(QString()); }
-    QVariantList selectionRowActionValues() const;
 
     void setAccount(Account account);
     void setStatus(SearchStatus status);
@@ -416,8 +401,6 @@ private:
 
     // Selection, row actions and the start view (AppModelSelection.cpp).
     bool moveSelectionInStart(int by);
-    // The first shown result with that identifier; null when there is none.
-    const SearchResult *resultWithID(const std::optional<QString> &id) const;
     QCoro::Task<void> endCopiedLink(QString id, std::stop_token token);
     // How long a copied link shows its mark.
     static constexpr std::chrono::milliseconds copiedMarkShown{1500};
@@ -432,7 +415,7 @@ private:
     // The stored state, in the order the views and the operations know it.
     Account m_account = Account::Checking;
     SearchStatus m_status;
-    ResultListModel *m_results = nullptr;
+    QList<SearchResult> m_results;
     bool m_hasMoreResults = false;
     bool m_incompleteSearch = false;
     bool m_searchedFileText = false;

@@ -33,6 +33,12 @@ void AppModel::downloadAction(const SearchResult &result)
     cancelDownload(result);
 }
 
+void AppModel::downloadAction(const QString &resultID)
+{
+    if (const SearchResult *found = resultWithID(resultID))
+        downloadAction(SearchResult(*found)); // a copy: the action may change the list
+}
+
 void AppModel::downloadSelection()
 {
     const SearchResult *found = resultWithID(returnTarget());
@@ -53,9 +59,21 @@ void AppModel::download(const SearchResult &result, bool selects)
     m_downloads->start(result, chooseSaveLocation);
 }
 
+void AppModel::download(const QString &resultID, bool selects)
+{
+    if (const SearchResult *found = resultWithID(resultID))
+        download(SearchResult(*found), selects);
+}
+
 void AppModel::cancelDownload(const SearchResult &result)
 {
     m_downloads->cancel(result.id);
+}
+
+// By id alone: a download goes on when a new search no longer shows its row.
+void AppModel::cancelDownload(const QString &resultID)
+{
+    m_downloads->cancel(resultID);
 }
 
 } // namespace Pondwick

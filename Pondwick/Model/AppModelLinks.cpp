@@ -21,6 +21,12 @@ void AppModel::loadFolderPath(const SearchResult &result)
         m_folderPaths->load(*result.parentID);
 }
 
+void AppModel::loadFolderPath(const QString &resultID)
+{
+    if (const SearchResult *found = resultWithID(resultID))
+        loadFolderPath(*found);
+}
+
 QList<FolderInfo> AppModel::folderPath(const SearchResult &result) const
 {
     return result.parentID ? m_folderPaths->path(*result.parentID) : QList<FolderInfo>();

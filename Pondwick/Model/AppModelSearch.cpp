@@ -271,12 +271,6 @@ std::optional<SearchResult> AppModel::mostRecentFile() const
     return results().first();
 }
 
-QVariantMap AppModel::mostRecentFileFields() const
-{
-    const auto file = mostRecentFile();
-    return file ? ResultListModel::fields(*file) : QVariantMap();
-}
-
 std::optional<QUrl> AppModel::browserSearchURL() const
 {
     if (m_account != Account::SignedIn)

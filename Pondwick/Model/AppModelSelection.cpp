@@ -21,14 +21,6 @@ const QLatin1String actionEntry{"action:"};
 
 } // namespace
 
-QVariantList AppModel::selectionRowActionValues() const
-{
-    QVariantList values;
-    for (const RowAction action : selectionRowActions())
-        values.append(QVariant::fromValue(action));
-    return values;
-}
-
 void AppModel::setCopiedLinkID(std::optional<QString> id)
 {
     update(m_copiedLinkID, std::move(id), &AppModel::copiedLinkIDChanged);
@@ -243,6 +235,18 @@ QCoro::Task<void> AppModel::endCopiedLink(QString id, std::stop_token token)
         setCopiedLinkID(std::nullopt);
 }
 
+void AppModel::open(const QString &resultID, bool selects)
+{
+    if (const SearchResult *found = resultWithID(resultID))
+        open(SearchResult(*found), selects); // a copy: the action may change the list
+}
+
+void AppModel::copyLink(const QString &resultID)
+{
+    if (const SearchResult *found = resultWithID(resultID))
+        copyLink(SearchResult(*found));
+}
+
 void AppModel::copySelectionLink()
 {
     if (const SearchResult *target = resultWithID(returnTarget()))
@@ -253,6 +257,14 @@ void AppModel::run(const QuickAction &action)
 {
     setActionSelection(action.id);
     openLink(action.url, "action", QStringLiteral("The browser did not open the link."));
+}
+
+void AppModel::run(const QString &actionID)
+{
+    const auto &actions = QuickAction::all();
+    const auto action = std::ranges::find_if(actions, [&](const QuickAction &a) { return a.id == actionID; });
+    if (action != actions.end())
+        run(*action);
 }
 
 void AppModel::panelDidShow()

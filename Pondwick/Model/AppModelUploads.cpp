@@ -70,6 +70,15 @@ void AppModel::uploadFiles(const QStringList &files, const UploadQueue::Destinat
         onNeedsWindow();
 }
 
+void AppModel::uploadFiles(const QList<QUrl> &files, const QString &folderID, const QString &folderName)
+{
+    QStringList entries;
+    for (const auto &url : files)
+        entries.append(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    uploadFiles(entries, folderID.isEmpty() ? UploadQueue::Destination::myDrive()
+                                            : UploadQueue::Destination::folder(folderID, folderName));
+}
+
 QCoro::Task<void> AppModel::uploadWhenAccountKnown(QStringList files, UploadQueue::Destination destination,
                                                    std::stop_token token)
 {

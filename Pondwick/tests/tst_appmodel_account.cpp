@@ -1,3 +1,4 @@
+#include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 
 #include "Model/AccessScopes.h"
@@ -163,7 +164,8 @@ void AppModelAccountTest::signIn()
     QVERIFY(ModelHarness::eventually([&] { return h.model->account() != Account::SigningIn; }));
     QCOMPARE(h.model->account(), account);
     QCOMPARE(h.model->signInError(), signInError);
-    QCOMPARE(h.model->signInErrorMessage(), signInError ? userMessage(*signInError) : QString());
+    QCOMPARE(AppModelPresenter(h.model.get()).signInErrorMessage(),
+             signInError ? userMessage(*signInError) : QString());
     QCOMPARE(lines.lines(), log);
     QCOMPARE(h.windowRequests, windowRequests);
     if (account == Account::SignedIn) {
@@ -442,7 +444,8 @@ void AppModelAccountTest::accountDetails()
     spin(std::chrono::milliseconds(20));
     QCOMPARE(h.model->hasDownloadAccess(), download);
     QCOMPARE(h.model->hasUploadAccess(), upload);
-    QCOMPARE(h.model->property("hasDownloadAccess"), download ? QVariant(*download) : QVariant());
+    QCOMPARE(AppModelPresenter(h.model.get()).property("hasDownloadAccess"),
+             download ? QVariant(*download) : QVariant());
 }
 
 QTEST_GUILESS_MAIN(AppModelAccountTest)

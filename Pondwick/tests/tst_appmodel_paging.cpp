@@ -1,3 +1,4 @@
+#include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 
 #include "Model/AppLinks.h"
@@ -349,7 +350,7 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     recent->resolve(page({"r1", "r2"}));
     QVERIFY(ModelHarness::eventually([&] { return mostRecent.count() == 1; }));
     QCOMPARE(h.model->mostRecentFile()->id, QStringLiteral("r1"));
-    QCOMPARE(h.model->property("mostRecentFile").toMap().value("name"), QVariant("File r1"));
+    QCOMPARE(AppModelPresenter(h.model.get()).property("mostRecentFile").toMap().value("name"), QVariant("File r1"));
     h.model->setHomeView(AppModel::HomeView::ContinueWork);
     QVERIFY(h.model->showsBrowserSearchRow());
     QCOMPARE(h.model->browserRowURL(), AppLinks::googleDriveRecent());

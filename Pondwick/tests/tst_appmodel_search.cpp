@@ -1,3 +1,4 @@
+#include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 
 #include "Model/ErrorMessages.h"
@@ -332,7 +333,8 @@ void AppModelSearchTest::expiredSignInSignsOut()
     QVERIFY(ModelHarness::eventually([&] { return !h.model->isLoadingMore(); }));
 
     QCOMPARE(h.model->signInError(), DriveSearchError::authorizationExpired());
-    QCOMPARE(h.model->signInErrorMessage(), userMessage(DriveSearchError::authorizationExpired()));
+    QCOMPARE(AppModelPresenter(h.model.get()).signInErrorMessage(),
+             userMessage(DriveSearchError::authorizationExpired()));
     QVERIFY(h.model->results().isEmpty());
     QCOMPARE(h.model->status().kind, Status::Idle);
     QVERIFY(!h.model->currentRequest());
@@ -373,7 +375,7 @@ void AppModelSearchTest::failureKeepsTheRows()
     QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
 
     QCOMPARE(h.model->status().error, error);
-    QCOMPARE(h.model->statusMessage(), userMessage(error));
+    QCOMPARE(AppModelPresenter(h.model.get()).statusMessage(), userMessage(error));
     QCOMPARE(ids(h.model->results()), QStringList({"d1", "d2"}));
     QCOMPARE(h.model->currentRequest(), shownRequest);
     QVERIFY(h.model->hasMoreResults());

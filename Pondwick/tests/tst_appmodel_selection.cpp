@@ -1,3 +1,4 @@
+#include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 
 #include "Drive/DriveWebSearch.h"
@@ -443,7 +444,7 @@ void AppModelSelectionTest::menuCommandsFollowTheReturnTarget()
     shown.results = {file("a", true, false), file("b", false, true)};
     QVERIFY(h.show("plan", shown));
     QCOMPARE(h.model->returnTarget(), std::optional<QString>("a"));
-    QCOMPARE(h.model->property("returnTarget").toString(), QStringLiteral("a"));
+    QCOMPARE(AppModelPresenter(h.model.get()).property("returnTarget").toString(), QStringLiteral("a"));
     QVERIFY(h.model->canCopySelectionLink());
     QVERIFY(!h.model->canDownloadSelection());
     h.model->copySelectionLink();

@@ -89,7 +89,7 @@ void LayersTest::includesPointDown()
                 wrong.append(where + QStringLiteral(" (an implementation the shell builds)"));
         }
     }
-    if (files == 0 && folder != QLatin1String("Pondwick/Window"))
+    if (files == 0)
         QFAIL("no sources found");
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }

@@ -72,10 +72,18 @@ struct FakeClock {
     std::chrono::nanoseconds elapsed{std::chrono::hours(1)};
 };
 
+// Takes every change.
 class StubLoginItem : public LoginItem {
 public:
-    Status status() const override { return Status::NotRegistered; }
-    std::optional<QString> setEnabled(bool) override { return std::nullopt; }
+    Status status() const override { return m_enabled ? Status::Enabled : Status::NotRegistered; }
+    std::optional<QString> setEnabled(bool enabled) override
+    {
+        m_enabled = enabled;
+        return std::nullopt;
+    }
+
+private:
+    bool m_enabled = false;
 };
 
 // A page of results named by their identifiers, each opened by the user unless listed in `unopened`.

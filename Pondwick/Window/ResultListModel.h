@@ -5,10 +5,15 @@
 #include <QAbstractListModel>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace Pondwick {
 
-// The shown search results as rows for the views. Optional fields read as an invalid value when
-// absent.
+class AppModel;
+
+// The model's shown results as rows for the views, with each row's download state, actions and
+// folder path, which change (dataChanged) when they do. Optional fields read as an invalid value
+// (undefined in QML) when absent.
 class ResultListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -34,20 +39,23 @@ public:
         IsInSharedDriveRole,
         UploadFolderIDRole,
         HasDownloadTargetRole,
+        // The row's download as QmlValues::downloadState gives it.
+        DownloadStateRole,
+        // AppModel::rowActions as a list of AppModel.RowAction values.
+        RowActionsRole,
+        // The parent folders, root first, as QmlValues::folderPath gives them.
+        FolderPathRole,
     };
     Q_ENUM(Role)
 
-    explicit ResultListModel(QObject *parent = nullptr);
+    // Follows the model's results, downloads and folder paths; the model outlives the list.
+    explicit ResultListModel(AppModel *model, QObject *parent = nullptr);
 
-    const QList<SearchResult> &results() const { return m_results; }
     int count() const { return int(m_results.size()); }
 
-    void reset(QList<SearchResult> results);
-    void append(const QList<SearchResult> &results);
-
     // One field of a result by its role; the fields of a result keyed by the role names.
-    static QVariant value(const SearchResult &result, int role);
-    static QVariantMap fields(const SearchResult &result);
+    QVariant value(const SearchResult &result, int role) const;
+    QVariantMap fields(const SearchResult &result) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -57,6 +65,12 @@ signals:
     void countChanged();
 
 private:
+    // A page appended keeps the rows shown; anything else replaces them.
+    void follow();
+    // The rows whose field matches change in the roles given.
+    void changed(const std::function<bool(const SearchResult &)> &matches, const QList<int> &roles);
+
+    AppModel *m_model;
     QList<SearchResult> m_results;
 };
 

@@ -1,4 +1,9 @@
-#include "Model/ResultListModel.h"
+#include "Window/ResultListModel.h"
+
+#include "Model/AppModel.h"
+#include "Window/QmlValues.h"
+
+#include <algorithm>
 
 namespace Pondwick {
 
@@ -31,37 +36,60 @@ const QHash<int, QByteArray> &names()
         {ResultListModel::IsInSharedDriveRole, "isInSharedDrive"},
         {ResultListModel::UploadFolderIDRole, "uploadFolderID"},
         {ResultListModel::HasDownloadTargetRole, "hasDownloadTarget"},
+        {ResultListModel::DownloadStateRole, "downloadState"},
+        {ResultListModel::RowActionsRole, "rowActions"},
+        {ResultListModel::FolderPathRole, "folderPath"},
     };
     return roles;
 }
 
 } // namespace
 
-ResultListModel::ResultListModel(QObject *parent) : QAbstractListModel(parent)
+ResultListModel::ResultListModel(AppModel *model, QObject *parent)
+    : QAbstractListModel(parent), m_model(model), m_results(model->results())
 {
+    connect(model, &AppModel::resultsChanged, this, &ResultListModel::follow);
+    const QList<int> downloadRoles{DownloadStateRole, RowActionsRole};
+    connect(model->downloads(), &DownloadQueue::stateChanged, this, [this, downloadRoles](const QString &id) {
+        changed([&](const SearchResult &result) { return result.id == id; }, downloadRoles);
+    });
+    connect(model->downloads(), &DownloadQueue::cleared, this,
+            [this, downloadRoles] { changed([](const SearchResult &) { return true; }, downloadRoles); });
+    connect(model->folderPaths(), &FolderPaths::pathChanged, this, [this](const QString &folderID) {
+        changed([&](const SearchResult &result) { return result.parentID == folderID; }, {FolderPathRole});
+    });
+    connect(model->folderPaths(), &FolderPaths::cleared, this,
+            [this] { changed([](const SearchResult &) { return true; }, {FolderPathRole}); });
 }
 
-void ResultListModel::reset(QList<SearchResult> results)
+void ResultListModel::follow()
 {
+    const QList<SearchResult> &shown = m_model->results();
+    if (shown == m_results)
+        return;
     const int before = count();
-    beginResetModel();
-    m_results = std::move(results);
-    endResetModel();
+    if (shown.size() > m_results.size() && std::equal(m_results.cbegin(), m_results.cend(), shown.cbegin())) {
+        beginInsertRows({}, before, int(shown.size()) - 1);
+        m_results = shown;
+        endInsertRows();
+    } else {
+        beginResetModel();
+        m_results = shown;
+        endResetModel();
+    }
     if (count() != before)
         emit countChanged();
 }
 
-void ResultListModel::append(const QList<SearchResult> &results)
+void ResultListModel::changed(const std::function<bool(const SearchResult &)> &matches, const QList<int> &roles)
 {
-    if (results.isEmpty())
-        return;
-    beginInsertRows({}, count(), count() + int(results.size()) - 1);
-    m_results.append(results);
-    endInsertRows();
-    emit countChanged();
+    for (int row = 0; row < count(); ++row) {
+        if (matches(m_results.at(row)))
+            emit dataChanged(index(row), index(row), roles);
+    }
 }
 
-QVariant ResultListModel::value(const SearchResult &result, int role)
+QVariant ResultListModel::value(const SearchResult &result, int role) const
 {
     switch (role) {
     case IdRole:
@@ -102,12 +130,18 @@ QVariant ResultListModel::value(const SearchResult &result, int role)
         return optionalValue(result.uploadFolderID());
     case HasDownloadTargetRole:
         return result.downloadTarget().has_value();
+    case DownloadStateRole:
+        return QmlValues::downloadState(m_model->downloads()->state(result.id));
+    case RowActionsRole:
+        return QmlValues::rowActions(m_model->rowActions(result));
+    case FolderPathRole:
+        return QmlValues::folderPath(m_model->folderPath(result));
     default:
         return {};
     }
 }
 
-QVariantMap ResultListModel::fields(const SearchResult &result)
+QVariantMap ResultListModel::fields(const SearchResult &result) const
 {
     QVariantMap map;
     for (auto it = names().cbegin(); it != names().cend(); ++it)

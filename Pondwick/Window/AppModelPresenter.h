@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Model/AppModel.h"
+#include "Window/ResultListModel.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace Pondwick {
+
+// The app model as the views read it: `model` for everything QML reads as it is (states,
+// Booleans, enumerations, the queues, the commands), and here the values it cannot (optional
+// texts and flags, the result rows, the row values by id). Every property notifies when the
+// model's value changes.
+class AppModelPresenter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Pondwick::AppModel *model READ model CONSTANT)
+    Q_PROPERTY(Pondwick::ResultListModel *results READ results CONSTANT)
+    // The failed search's sentence; empty otherwise.
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
+    // The last sign-in failure's sentence; empty when there is none.
+    Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
+    // Empty when there is no note.
+    Q_PROPERTY(QString openNote READ openNote NOTIFY openNoteChanged)
+    // Empty until known.
+    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountEmailChanged)
+    // Undefined until known.
+    Q_PROPERTY(QVariant hasDownloadAccess READ hasDownloadAccess NOTIFY hasDownloadAccessChanged)
+    Q_PROPERTY(QVariant hasUploadAccess READ hasUploadAccess NOTIFY hasUploadAccessChanged)
+    // Row identifiers; each empty when there is none.
+    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QString actionSelection READ actionSelection NOTIFY actionSelectionChanged)
+    Q_PROPERTY(QString returnTarget READ returnTarget NOTIFY returnTargetChanged)
+    Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
+    // In the form of the upload list's id role.
+    Q_PROPERTY(QString copiedUploadID READ copiedUploadID NOTIFY copiedUploadIDChanged)
+    // The fields of the start view's most recent file, keyed as the result roles; empty when none.
+    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
+    // The AppModel.RowAction values of the selected result row.
+    Q_PROPERTY(QVariantList selectionRowActions READ selectionRowActions NOTIFY selectionRowActionsChanged)
+
+public:
+    // The model outlives the presenter.
+    explicit AppModelPresenter(AppModel *model, QObject *parent = nullptr);
+
+    AppModel *model() const { return m_model; }
+    ResultListModel *results() const { return m_results; }
+    QString statusMessage() const;
+    QString signInErrorMessage() const;
+    QString openNote() const { return m_model->openNote().value_or(QString()); }
+    QString accountEmail() const { return m_model->accountEmail().value_or(QString()); }
+    QVariant hasDownloadAccess() const;
+    QVariant hasUploadAccess() const;
+    QString selection() const { return m_model->selection().value_or(QString()); }
+    QString actionSelection() const { return m_model->actionSelection().value_or(QString()); }
+    QString returnTarget() const { return m_model->returnTarget().value_or(QString()); }
+    QString copiedLinkID() const { return m_model->copiedLinkID().value_or(QString()); }
+    QString copiedUploadID() const;
+    QVariantMap mostRecentFile() const;
+    QVariantList selectionRowActions() const;
+
+    // The row values by result id, for a view outside the result list; empty for a result not
+    // shown. Inside the list, the roles of the same names follow their changes.
+    Q_INVOKABLE QVariantList rowActions(const QString &resultID) const;
+    Q_INVOKABLE QVariantList folderPath(const QString &resultID) const;
+    Q_INVOKABLE QVariantMap downloadState(const QString &resultID) const;
+
+signals:
+    void statusChanged();
+    void signInErrorChanged();
+    void openNoteChanged();
+    void accountEmailChanged();
+    void hasDownloadAccessChanged();
+    void hasUploadAccessChanged();
+    void selectionChanged();
+    void actionSelectionChanged();
+    void returnTargetChanged();
+    void copiedLinkIDChanged();
+    void copiedUploadIDChanged();
+    void mostRecentFileChanged();
+    void selectionRowActionsChanged();
+
+private:
+    AppModel *m_model;
+    ResultListModel *m_results;
+};
+
+} // namespace Pondwick
