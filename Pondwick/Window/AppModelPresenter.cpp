@@ -15,7 +15,8 @@ QVariant flag(const std::optional<bool> &value)
 } // namespace
 
 AppModelPresenter::AppModelPresenter(AppModel *model, QObject *parent)
-    : QObject(parent), m_model(model), m_results(new ResultListModel(model, this))
+    : QObject(parent), m_model(model), m_results(new ResultListModel(model, this)),
+      m_colors(new GoogleColorPalette(this))
 {
     using P = AppModelPresenter;
     const std::pair<void (AppModel::*)(), void (P::*)()> forwarded[] = {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Model/AppLinks.h"
 #include "Model/AppModel.h"
+#include "Model/GoogleColor.h"
+#include "Model/QuickAction.h"
 #include "Window/ResultListModel.h"
 
 #include <QObject>
@@ -38,6 +41,13 @@ class AppModelPresenter : public QObject {
     Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
     // The AppModel.RowAction values of the selected result row.
     Q_PROPERTY(QVariantList selectionRowActions READ selectionRowActions NOTIFY selectionRowActionsChanged)
+    // The fixed tables: the quick actions (QuickAction gadgets, in menu order), the brand colours
+    // and the product's links.
+    Q_PROPERTY(QVariantList quickActions READ quickActions CONSTANT)
+    Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
+    Q_PROPERTY(QUrl website READ website CONSTANT)
+    Q_PROPERTY(QUrl privacyPolicy READ privacyPolicy CONSTANT)
+    Q_PROPERTY(QUrl googleConnections READ googleConnections CONSTANT)
 
 public:
     // The model outlives the presenter.
@@ -58,6 +68,11 @@ public:
     QString copiedUploadID() const;
     QVariantMap mostRecentFile() const;
     QVariantList selectionRowActions() const;
+    static QVariantList quickActions() { return QuickAction::allForQml(); }
+    GoogleColorPalette *colors() const { return m_colors; }
+    static QUrl website() { return AppLinks::website(); }
+    static QUrl privacyPolicy() { return AppLinks::privacyPolicy(); }
+    static QUrl googleConnections() { return AppLinks::googleConnections(); }
 
     // The row values by result id, for a view outside the result list; empty for a result not
     // shown. Inside the list, the roles of the same names follow their changes.
@@ -83,6 +98,7 @@ signals:
 private:
     AppModel *m_model;
     ResultListModel *m_results;
+    GoogleColorPalette *m_colors;
 };
 
 } // namespace Pondwick

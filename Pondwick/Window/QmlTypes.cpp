@@ -30,6 +30,7 @@ void registerQmlTypes()
         registerReadOnly<AppSettings>("AppSettings");
         registerReadOnly<AppModelPresenter>("AppModelPresenter");
         registerReadOnly<AppSettingsPresenter>("AppSettingsPresenter");
+        registerReadOnly<GoogleColorPalette>("GoogleColorPalette");
         qmlRegisterUncreatableMetaObject(LoginItem::staticMetaObject, uri, 1, 0, "LoginItem", readOnly);
         qmlRegisterUncreatableMetaObject(Pondwick::staticMetaObject, uri, 1, 0, "Drive", readOnly);
         return true;

@@ -52,6 +52,10 @@ Item {
     readonly property bool asksEachTime: prefs.settings.downloadPlace === AppSettings.Ask
     readonly property bool opensAtLogin: prefs.settings.loginItemStatus === LoginItem.Enabled
     property int folderChoices: 0
+    readonly property int quickActionCount: app.quickActions.length
+    readonly property string firstActionTitle: app.quickActions[0].title
+    readonly property color blue: app.colors.blue
+    readonly property url privacyPolicy: app.privacyPolicy
 
     Connections {
         target: root.prefs
@@ -244,6 +248,12 @@ void QmlFaceTest::rowsAndTheirCommands()
     projects.name = QStringLiteral("Projects");
     h().search->folders.at(0).resolve(std::optional(projects));
     QTRY_COMPARE(call(m_view.get(), "rowValue", {0, "folders"}).toString(), QStringLiteral("Projects"));
+
+    // The fixed tables the start view, the rows and the About window draw from.
+    QCOMPARE(read("quickActionCount").toInt(), 6);
+    QCOMPARE(read("firstActionTitle").toString(), QStringLiteral("New Google Doc"));
+    QCOMPARE(read("blue").value<QColor>(), GoogleColor::blue());
+    QCOMPARE(read("privacyPolicy").toUrl(), AppLinks::privacyPolicy());
 
     // A quick action by its id; an unknown one does nothing.
     h().opened.clear();
