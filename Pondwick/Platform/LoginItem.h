@@ -7,12 +7,17 @@
 
 namespace Pondwick {
 
+// The login item's status, in a namespace of its own so that QML reads it as LoginItem.Enabled.
+namespace LoginItemStatus {
+Q_NAMESPACE
+enum class Status { NotRegistered = 0, Enabled = 1, RequiresApproval = 2, NotFound = 3 };
+Q_ENUM_NS(Status)
+} // namespace LoginItemStatus
+
 // The program's entry among the applications the desktop starts at login.
 class LoginItem {
-    Q_GADGET
 public:
-    enum class Status { NotRegistered = 0, Enabled = 1, RequiresApproval = 2, NotFound = 3 };
-    Q_ENUM(Status)
+    using Status = LoginItemStatus::Status;
 
     virtual ~LoginItem() = default;
     virtual Status status() const = 0;

@@ -61,7 +61,7 @@ class AppSettings : public QObject {
     // Notifies when the folder disappears or comes back, too.
     Q_PROPERTY(bool chosenFolderIsAvailable READ chosenFolderIsAvailable NOTIFY chosenFolderIsAvailableChanged)
     Q_PROPERTY(QString folderProblem READ folderProblem NOTIFY folderProblemChanged)
-    Q_PROPERTY(Pondwick::LoginItem::Status loginItemStatus READ loginItemStatus NOTIFY loginItemStatusChanged)
+    Q_PROPERTY(Pondwick::LoginItemStatus::Status loginItemStatus READ loginItemStatus NOTIFY loginItemStatusChanged)
     Q_PROPERTY(QString loginItemProblem READ loginItemProblem NOTIFY loginItemProblemChanged)
 
 public:

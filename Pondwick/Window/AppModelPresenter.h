@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
@@ -17,6 +18,8 @@ namespace Pondwick {
 // model's value changes.
 class AppModelPresenter : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the program")
     Q_PROPERTY(Pondwick::AppModel *model READ model CONSTANT)
     Q_PROPERTY(Pondwick::ResultListModel *results READ results CONSTANT)
     // The failed search's sentence; empty otherwise.

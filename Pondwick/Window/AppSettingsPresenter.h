@@ -5,6 +5,7 @@
 #include "Settings/MenuTree.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
@@ -13,6 +14,8 @@ namespace Pondwick {
 // C++. Every property notifies when the settings' value changes.
 class AppSettingsPresenter : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the program")
     Q_PROPERTY(Pondwick::AppSettings *settings READ settings CONSTANT)
     // The shortcut as keys ("Ctrl+Alt+G") and in words ("Control Alt G"); empty while it is off.
     Q_PROPERTY(QString shortcutText READ shortcutText NOTIFY shortcutChanged)

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -16,6 +17,8 @@ class AppModel;
 // (undefined in QML) when absent.
 class ResultListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the model presenter")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -3,7 +3,6 @@
 
 #include "Window/AppModelPresenter.h"
 #include "Window/AppSettingsPresenter.h"
-#include "Window/QmlTypes.h"
 
 #include "OAuth/GoogleOAuthConfig.h"
 #include "support/ModelHarness.h"
@@ -135,7 +134,6 @@ class QmlFaceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void searchStateFollowsTheModel();
@@ -154,11 +152,6 @@ private:
     ModelHarness &h() { return *m_harness; }
     QVariant read(const char *name) const { return m_view->property(name); }
 };
-
-void QmlFaceTest::initTestCase()
-{
-    registerQmlTypes();
-}
 
 void QmlFaceTest::init()
 {
