@@ -4,6 +4,8 @@
 #include "Window/AppModelPresenter.h"
 #include "Window/AppSettingsPresenter.h"
 
+#include "Model/ErrorMessages.h"
+
 #include "OAuth/GoogleOAuthConfig.h"
 #include "support/ModelHarness.h"
 
@@ -30,6 +32,8 @@ Item {
 
     readonly property bool signedIn: app.model.account === AppModel.SignedIn
     readonly property bool loaded: app.model.statusKind === AppModel.Loaded
+    readonly property bool failed: app.model.statusKind === AppModel.Failed
+    readonly property string statusMessage: app.statusMessage
     readonly property bool onStartTab: app.model.isHome && app.model.homeView === AppModel.Start
     readonly property bool searchesText: app.model.mode === Drive.IndexedText
     readonly property bool onlyDocs: app.model.fileType === Drive.Docs
@@ -38,6 +42,8 @@ Item {
     readonly property int uploadCount: app.model.uploads.count
     readonly property string note: app.openNote
     readonly property string selection: app.selection
+    readonly property string actionSelection: app.actionSelection
+    readonly property bool selectionOffersDownload: app.selectionRowActions.includes(AppModel.Download)
     readonly property string returnTarget: app.returnTarget
     readonly property string copiedLinkID: app.copiedLinkID
     readonly property string copiedUploadID: app.copiedUploadID
@@ -86,9 +92,13 @@ Item {
     function row(i) { return rows.itemAt(i) }
     function upload(i) { return uploadRows.itemAt(i) }
     function rowValue(i, name) { return rows.itemAt(i)[name] }
+    function downloadKind(id) { return app.downloadState(id).kind ?? -1 }
+    function pathNames(id) { return app.folderPath(id).map(folder => folder.name).join("/") }
+    function actionCount(id) { return app.rowActions(id).length }
     function uploadValue(i, name) { return uploadRows.itemAt(i)[name] }
 
     function type(text) { app.model.query = text }
+    function loadAccount() { app.model.loadAccountDetails() }
     function searchText() { app.model.mode = Drive.IndexedText }
     function onlyShowDocs() { app.model.fileType = Drive.Docs }
     function open(id) { app.model.open(id, true) }
@@ -188,6 +198,16 @@ void QmlFaceTest::searchStateFollowsTheModel()
     QCOMPARE(read("resultCount").toInt(), 2);
     QCOMPARE(read("mostRecentName").toString(), QStringLiteral("File r1"));
     QCOMPARE(read("accessKnown").toString(), QStringLiteral("unknown"));
+    QCOMPARE(read("email").toString(), QString());
+
+    // The account's address and access, asked for from the view.
+    call(m_view.get(), "loadAccount");
+    QVERIFY(ModelHarness::eventually([&] { return h().emailLookups->size() == 1; }));
+    h().emailLookups->at(0).resolve(QStringLiteral("ann@example.com"));
+    QVERIFY(ModelHarness::eventually([&] { return h().auth->scopeReads.size() == 1; }));
+    h().auth->scopeReads.at(0).resolve(QSet<QString>{GoogleOAuthConfig::readOnlyScope});
+    QTRY_COMPARE(read("accessKnown").toString(), QStringLiteral("known"));
+    QCOMPARE(read("email").toString(), QStringLiteral("ann@example.com"));
 
     // Typing in the view searches; the model's answer reaches the view.
     call(m_view.get(), "type", {QStringLiteral("plan")});
@@ -200,6 +220,17 @@ void QmlFaceTest::searchStateFollowsTheModel()
     QTRY_COMPARE(read("resultCount").toInt(), 3);
     QCOMPARE(read("returnTarget").toString(), QStringLiteral("p1"));
     QCOMPARE(read("mostRecentName").toString(), QString());
+
+    // A failed search: its state and its sentence; the next answer clears both.
+    QCOMPARE(read("statusMessage").toString(), QString());
+    auto *failing = h().type(QStringLiteral("plans"));
+    QVERIFY(failing);
+    failing->fail(DriveSearchError::server(503));
+    QTRY_COMPARE(read("failed").toBool(), true);
+    QCOMPARE(read("statusMessage").toString(), userMessage(DriveSearchError::server(503)));
+    QVERIFY(h().show(QStringLiteral("planning"), page({"q1"})));
+    QCOMPARE(read("failed").toBool(), false);
+    QCOMPARE(read("statusMessage").toString(), QString());
 
     call(m_view.get(), "searchText");
     QCOMPARE(read("searchesText").toBool(), true);
@@ -220,6 +251,9 @@ void QmlFaceTest::rowsAndTheirCommands()
     call(m_view.get(), "open", {QStringLiteral("a")});
     QCOMPARE(h().opened, QList<QUrl>{*shown.results.at(0).webViewURL});
     QCOMPARE(read("selection").toString(), QStringLiteral("a"));
+    QCOMPARE(read("selectionOffersDownload").toBool(), true);
+    QCOMPARE(call(m_view.get(), "actionCount", {QStringLiteral("a")}).toInt(), 3);
+    QCOMPARE(call(m_view.get(), "actionCount", {QStringLiteral("no-such-row")}).toInt(), 0);
     QCOMPARE(call(m_view.get(), "stepRight").toBool(), true);
     QCOMPARE(call(m_view.get(), "stepRight").toBool(), true);
     QCOMPARE(read("downloadChosen").toBool(), true);
@@ -231,8 +265,11 @@ void QmlFaceTest::rowsAndTheirCommands()
     call(m_view.get(), "pressDownload", {QStringLiteral("b")});
     QCOMPARE(call(m_view.get(), "rowValue", {1, "downloading"}).toBool(), true);
     QCOMPARE(call(m_view.get(), "rowValue", {0, "downloading"}).toBool(), false);
+    QCOMPARE(call(m_view.get(), "downloadKind", {QStringLiteral("b")}).toInt(),
+             int(DownloadQueue::StateKind::Downloading));
     call(m_view.get(), "stopDownload", {QStringLiteral("b")});
     QCOMPARE(call(m_view.get(), "rowValue", {1, "downloading"}).toBool(), false);
+    QCOMPARE(call(m_view.get(), "downloadKind", {QStringLiteral("b")}).toInt(), -1);
 
     // The path line fills in when the folder's path arrives.
     call(m_view.get(), "showPath", {QStringLiteral("a")});
@@ -241,6 +278,7 @@ void QmlFaceTest::rowsAndTheirCommands()
     projects.name = QStringLiteral("Projects");
     h().search->folders.at(0).resolve(std::optional(projects));
     QTRY_COMPARE(call(m_view.get(), "rowValue", {0, "folders"}).toString(), QStringLiteral("Projects"));
+    QCOMPARE(call(m_view.get(), "pathNames", {QStringLiteral("a")}).toString(), QStringLiteral("Projects"));
 
     // The fixed tables the start view, the rows and the About window draw from.
     QCOMPARE(read("quickActionCount").toInt(), 6);
@@ -253,6 +291,7 @@ void QmlFaceTest::rowsAndTheirCommands()
     call(m_view.get(), "runAction", {QuickAction::all().at(1).id});
     call(m_view.get(), "runAction", {QStringLiteral("no-such-action")});
     QCOMPARE(h().opened, QList<QUrl>{QuickAction::all().at(1).url});
+    QCOMPARE(read("actionSelection").toString(), QuickAction::all().at(1).id);
 
     // A browser that does not open shows the note.
     h().browserOpens = false;
