@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QNetworkReply>
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -33,10 +33,6 @@ public:
     const char *what() const noexcept override { return m_what.constData(); }
 
     static QString standardMessage(Code code);
-
-    // A request that failed below HTTP, as Qt's network access reports it, with Qt's message. A
-    // connection with no route to the network or to the host means no usable network: not connected.
-    static TransportError fromNetworkError(QNetworkReply::NetworkError error, const QString &message);
 
 private:
     Code m_code;

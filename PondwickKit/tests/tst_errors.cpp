@@ -18,8 +18,6 @@ private slots:
     void fromTransport_data();
     void fromTransport();
     void fromOtherErrors();
-    void fromQtFailures_data();
-    void fromQtFailures();
     void logTexts_data();
     void logTexts();
 };
@@ -154,46 +152,6 @@ void ErrorsTest::logTexts()
         QCOMPARE(logText(*drive), full);
         QCOMPARE(logText(*drive, LogDetail::caseOnly), caseOnly);
     }
-}
-
-void ErrorsTest::fromQtFailures_data()
-{
-    QTest::addColumn<QNetworkReply::NetworkError>("failure");
-    QTest::addColumn<QString>("message"); // Qt's
-    QTest::addColumn<Code>("code");
-    QTest::addColumn<DriveSearchError>("expected");
-    const auto offline = DriveSearchError::offline();
-    // No usable network is offline, whatever layer noticed it.
-    QTest::newRow("network unreachable") << QNetworkReply::UnknownNetworkError << "Network unreachable"
-                                         << Code::notConnectedToInternet << offline;
-    QTest::newRow("host unreachable") << QNetworkReply::UnknownNetworkError << "Host unreachable"
-                                      << Code::notConnectedToInternet << offline;
-    QTest::newRow("network session failed") << QNetworkReply::NetworkSessionFailedError << "Network session error."
-                                            << Code::notConnectedToInternet << offline;
-    QTest::newRow("temporary network failure")
-        << QNetworkReply::TemporaryNetworkFailureError << "Temporary network failure." << Code::notConnectedToInternet
-        << offline;
-    // Other failures of the connection keep Qt's own words.
-    QTest::newRow("another socket failure") << QNetworkReply::UnknownNetworkError << "Permission denied"
-                                            << Code::unknown << DriveSearchError::badResponse(0, "Permission denied");
-    QTest::newRow("refused") << QNetworkReply::ConnectionRefusedError << "Connection refused"
-                             << Code::cannotConnectToHost << offline;
-    QTest::newRow("closed") << QNetworkReply::RemoteHostClosedError << "Remote host closed connection"
-                            << Code::networkConnectionLost << offline;
-    QTest::newRow("idle time-out") << QNetworkReply::OperationCanceledError << "Operation canceled" << Code::timedOut
-                                   << DriveSearchError::timedOut();
-}
-
-void ErrorsTest::fromQtFailures()
-{
-    QFETCH(QNetworkReply::NetworkError, failure);
-    QFETCH(QString, message);
-    QFETCH(Code, code);
-    QFETCH(DriveSearchError, expected);
-    const TransportError error = TransportError::fromNetworkError(failure, message);
-    QCOMPARE(error.code(), code);
-    QCOMPARE(error.localizedDescription(), code == Code::unknown ? message : TransportError::standardMessage(code));
-    QCOMPARE(DriveSearchError::from(error), expected);
 }
 
 QTEST_GUILESS_MAIN(ErrorsTest)
