@@ -118,7 +118,7 @@ QCoro::Task<void> AppModel::ensureUploadAccess(bool forced, std::stop_token toke
         (co_await settled(auth->grantedScopes(token))).value.value_or(std::nullopt);
     throwIfCancelled(token);
     if (!holdsAccount(session))
-        throw CancellationError{}; // signed out meanwhile; sign-out stopped the upload
+        throw DriveSearchError::notSignedIn(); // the account changed meanwhile
     if (!forced) {
         if (!granted)
             co_return;
@@ -156,12 +156,12 @@ QCoro::Task<void> AppModel::askForUploadAccess(std::shared_ptr<AuthManaging> aut
         loginHint = (co_await settled(lookup(token))).value.value_or(std::nullopt);
         throwIfCancelled(token);
         if (!holdsAccount(session))
-            throw CancellationError{};
+            throw DriveSearchError::notSignedIn();
     }
     co_await auth->signIn(widenedScopes(GoogleOAuthConfig::fileScope, granted), loginHint, token);
     throwIfCancelled(token);
     if (!holdsAccount(session))
-        throw CancellationError{};
+        throw DriveSearchError::notSignedIn();
 }
 
 const UploadQueue::Item *AppModel::uploadItem(const QUuid &uploadID) const

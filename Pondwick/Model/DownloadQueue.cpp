@@ -10,6 +10,7 @@
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -441,8 +442,11 @@ QCoro::Task<DownloadQueue::Saved> DownloadQueue::save(QString temporary, QString
         throw FileError(FileError::Code::system, name, ENOENT);
     }
     // Never replaces anything: a taken name becomes "Name 2.ext" and so on.
-    std::function<QString()> move = [temporary, folder = *folder, name] {
+    std::function<QString()> move = [temporary, folder = *folder, name, isDownloads = !usesChosenFolder] {
         try {
+            // A fresh account may not have the folder its desktop names yet; made with the user's usual mode.
+            if (isDownloads && !QFileInfo::exists(folder))
+                QDir().mkpath(folder);
             return DownloadDestination::move(temporary, folder, name);
         } catch (...) {
             removeQuietly(temporary);

@@ -258,14 +258,22 @@ QCoro::Task<void> UploadQueue::run(Item item, std::stop_token token)
         qCInfo(uploadLog, "upload finished");
         co_return;
     }
-    if (isCancellation(error) || token.stop_requested()) {
-        qCInfo(uploadLog, "upload stopped");
+    if (token.stop_requested()) {
+        qCInfo(uploadLog, "upload stopped"); // the queue is gone
         co_return;
     }
     const int row = indexOf(item.id);
-    if (row < 0 || !m_items.at(row).state.isActive())
-        co_return; // stopped or cleared meanwhile
-    finish(item.id, State::failed(uploadMessage(error, item.destination)));
+    if (row < 0 || !m_items.at(row).state.isActive()) { // stopped by the user (or a sign-out), or cleared
+        const auto drive = DriveSearchError::of(error);
+        if (isCancellation(error) || (drive && drive->endsSession()))
+            qCInfo(uploadLog, "upload stopped");
+        co_return;
+    }
+    // A wait nobody stopped (a later sign-in ended this one's approval) ends the row, retryable.
+    const QString message = isCancellation(error)
+                                ? QStringLiteral("The request for access ended before it was approved. Try again.")
+                                : uploadMessage(error, item.destination);
+    finish(item.id, State::failed(message));
     qCCritical(uploadLog, "upload failed: %s", qUtf8Printable(logText(error)));
 }
 

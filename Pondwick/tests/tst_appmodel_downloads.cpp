@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 using namespace Pondwick;
@@ -737,47 +739,57 @@ void AppModelDownloadsTest::saving_data()
     QTest::addColumn<QString>("dialogAnswer"); // the save dialog's choice; empty: no dialog
     QTest::addColumn<QString>("saved");        // empty: the download fails
     QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("downloadsMissing"); // named by the desktop but not made yet
 
     const QString noFolder = "The app could not save the file to the Downloads folder: " +
                              FileError(FileError::Code::system, "File a.pdf", ENOENT).localizedDescription();
     QTest::newRow("the Downloads folder") << Place::DownloadsFolder << "" << false << true << ""
                                           << ""
                                           << "Downloads/File a.pdf"
-                                          << "Saved “File a.pdf” to Downloads.";
+                                          << "Saved “File a.pdf” to Downloads." << false;
     QTest::newRow("a taken name is never replaced")
         << Place::DownloadsFolder << "" << false << true << "Downloads/File a.pdf"
         << ""
         << "Downloads/File a 2.pdf"
-        << "Saved “File a 2.pdf” to Downloads.";
+        << "Saved “File a 2.pdf” to Downloads." << false;
     QTest::newRow("the chosen folder") << Place::ChosenFolder << "Chosen" << true << true << ""
                                        << ""
                                        << "Chosen/File a.pdf"
-                                       << "Saved “File a.pdf” to Chosen.";
+                                       << "Saved “File a.pdf” to Chosen." << false;
     QTest::newRow("the chosen folder is missing")
         << Place::ChosenFolder << "Gone" << false << true << ""
         << ""
         << "Downloads/File a.pdf"
-        << "The chosen folder is missing, so the app saved “File a.pdf” to Downloads.";
+        << "The chosen folder is missing, so the app saved “File a.pdf” to Downloads." << false;
     QTest::newRow("a chosen folder while the place is Downloads")
         << Place::DownloadsFolder << "Chosen" << true << true << ""
         << ""
         << "Downloads/File a.pdf"
-        << "Saved “File a.pdf” to Downloads.";
+        << "Saved “File a.pdf” to Downloads." << false;
     QTest::newRow("ask without a dialog") << Place::Ask << "" << false << true << ""
                                           << ""
                                           << "Downloads/File a.pdf"
-                                          << "Saved “File a.pdf” to Downloads.";
+                                          << "Saved “File a.pdf” to Downloads." << false;
     QTest::newRow("the file chosen in the dialog is replaced") << Place::Ask << "" << false << true << "Picked/old.pdf"
                                                                << "Picked/old.pdf"
                                                                << "Picked/old.pdf"
-                                                               << "Saved “old.pdf” to Picked.";
+                                                               << "Saved “old.pdf” to Picked." << false;
     QTest::newRow("no folder at all") << Place::DownloadsFolder << "" << false << false << ""
                                       << ""
-                                      << "" << noFolder;
+                                      << "" << noFolder << false;
     QTest::newRow("the chosen folder is missing and there is no Downloads folder")
         << Place::ChosenFolder << "Gone" << false << false << ""
         << ""
-        << "" << noFolder;
+        << "" << noFolder << false;
+    QTest::newRow("a missing Downloads folder is made") << Place::DownloadsFolder << "" << false << true << ""
+                                                        << ""
+                                                        << "Downloads/File a.pdf"
+                                                        << "Saved “File a.pdf” to Downloads." << true;
+    QTest::newRow("the chosen folder and the Downloads folder are both missing")
+        << Place::ChosenFolder << "Gone" << false << true << ""
+        << ""
+        << "Downloads/File a.pdf"
+        << "The chosen folder is missing, so the app saved “File a.pdf” to Downloads." << true;
 }
 
 void AppModelDownloadsTest::saving()
@@ -790,8 +802,9 @@ void AppModelDownloadsTest::saving()
     QFETCH(QString, dialogAnswer);
     QFETCH(QString, saved);
     QFETCH(QString, note);
+    QFETCH(bool, downloadsMissing);
 
-    if (hasDownloads)
+    if (hasDownloads && !downloadsMissing)
         QVERIFY(QDir().mkpath(path("Downloads")));
     if (!chosen.isEmpty() && chosenExists)
         QVERIFY(QDir().mkpath(path(chosen)));
@@ -833,6 +846,14 @@ void AppModelDownloadsTest::saving()
         QCOMPARE(log.lines(), QStringList{"info download finished: bytes=4 seconds=0.00"});
         if (!taken.isEmpty() && taken != saved)
             QCOMPARE(read(path(taken)), QByteArray("theirs"));
+        if (downloadsMissing) { // made as any new folder of the user's
+            const mode_t mask = umask(0);
+            umask(mask);
+            struct stat made {};
+            QCOMPARE(stat(QFile::encodeName(path("Downloads")).constData(), &made), 0);
+            QVERIFY(S_ISDIR(made.st_mode));
+            QCOMPARE(made.st_mode & 07777, 0777 & ~mask);
+        }
     }
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(path("tmp")).entryList(QDir::Files), QStringList());

@@ -106,6 +106,8 @@ private slots:
     void showingTheWindowClearsEndedRows();
     void signOutDuringTheAccessCheck();
     void modelEndsWhileTheApprovalRuns();
+    void approvalEndedByOthers_data();
+    void approvalEndedByOthers();
 };
 
 // ----- The entry
@@ -636,6 +638,53 @@ void AppModelUploadsTest::modelEndsWhileTheApprovalRuns()
     QVERIFY(h->auth->signIns.at(0).isCancelled());
     h.reset();
     QCOMPARE(windowRequests, 1);
+}
+
+void AppModelUploadsTest::approvalEndedByOthers_data()
+{
+    QTest::addColumn<bool>("sessionEnds"); // else a later sign-in ends this approval
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a later sign-in ends the approval")
+        << false << "The request for access ended before it was approved. Try again.";
+    QTest::newRow("an expired search ends the session meanwhile")
+        << true << userMessage(DriveSearchError::notSignedIn());
+}
+
+// A wait for access that the user never stopped must end its row, which can then be tried again.
+void AppModelUploadsTest::approvalEndedByOthers()
+{
+    QFETCH(bool, sessionEnds);
+    QFETCH(QString, message);
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    auto *queue = h.model->uploads();
+    h.model->uploadFiles({"/home/user/report.pdf"}, Destination::myDrive());
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->scopeReads.size() == 1; }));
+    h.auth->scopeReads.at(0).resolve(QSet<QString>{metadataScope});
+    QVERIFY(ModelHarness::eventually([&] { return h.emailLookups->size() == 1; }));
+    h.emailLookups->at(0).resolve(std::nullopt);
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; }));
+    QCOMPARE(queue->items().at(0).state, State::waitingForAccess());
+
+    if (sessionEnds) {
+        auto *search = h.type("taxes");
+        QVERIFY(search);
+        search->fail(DriveSearchError::authorizationExpired());
+        QVERIFY(ModelHarness::eventually([&] { return h.model->account() == Account::SignedOut; }));
+        h.auth->signIns.at(0).resolve();
+    } else {
+        h.auth->signIns.at(0).fail(CancellationError{});
+    }
+    QVERIFY(ModelHarness::eventually([&] { return queue->items().at(0).state.kind == Kind::Failed; }));
+    QCOMPARE(queue->items().at(0).state, State::failed(message));
+    QVERIFY(queue->items().at(0).endedAt);
+    QVERIFY(h.uploads->uploads.isEmpty());
+    if (sessionEnds)
+        QVERIFY(!h.model->hasUploadAccess()); // the old account's grant is not the next one's
+
+    queue->retry(queue->items().at(0).id);
+    QVERIFY(queue->items().at(0).state.isActive());
+    QVERIFY(!queue->items().at(0).endedAt);
 }
 
 void AppModelUploadsTest::showingTheWindowClearsEndedRows()

@@ -69,7 +69,7 @@ QCoro::Task<QUrl> GoogleDriveClient::Core::startUpload(Shared s, QString name, Q
         throw error(answer.response.status, answer.body, answer.response);
     const auto location = answer.response.header("Location");
     const QUrl session = location ? QUrl(QString::fromUtf8(*location), QUrl::StrictMode) : QUrl();
-    if (!session.isValid() || session.scheme().toLower() != QLatin1String("https"))
+    if (!session.isValid() || session.scheme().toLower() != QLatin1String("https") || session.host().isEmpty())
         throw DriveSearchError::badResponse(200, QStringLiteral("Google started no upload session."));
     co_return session;
 }

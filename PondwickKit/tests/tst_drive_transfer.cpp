@@ -579,6 +579,8 @@ void DriveTransferTest::uploadStart_data()
                                          << noSession << QList<qint64>() << 0;
     QTest::newRow("relative upload address")
         << Script{started("/upload?upload_id=1")} << false << noSession << QList<qint64>() << 0;
+    QTest::newRow("upload address without a host")
+        << Script{started("https:///upload?upload_id=1")} << false << noSession << QList<qint64>() << 0;
     QTest::newRow("no upload address") << Script{FakeResponse::text(200, {})} << false << noSession << QList<qint64>()
                                        << 0;
     QTest::newRow("missing scope") << Script{FakeDrive::errorAnswer(403, "Scope", {{"insufficientPermissions", ""}})}
