@@ -49,6 +49,13 @@ QString AppEnvironment::defaultTemporaryDownloads()
     return CurlHTTPTransport::defaultDownloadFolder();
 }
 
+AppEnvironment::GoogleServers AppEnvironment::GoogleServers::google()
+{
+    const GoogleOAuthConfig google = GoogleOAuthConfig::google({}, {});
+    return {google.authorizationEndpoint, google.tokenEndpoint, google.revocationEndpoint,
+            GoogleDriveClient::defaultBaseURL(), GoogleDriveClient::defaultUploadBaseURL()};
+}
+
 AppEnvironment AppEnvironment::live(const Sources &sources)
 {
     const QString temporaryDownloads = sources.temporaryDownloads();
@@ -65,6 +72,9 @@ AppEnvironment AppEnvironment::live(const Sources &sources)
     }
     if (!config)
         return environment;
+    config->authorizationEndpoint = sources.servers.authorization;
+    config->tokenEndpoint = sources.servers.token;
+    config->revocationEndpoint = sources.servers.revocation;
 
     auto transport = std::make_shared<CurlHTTPTransport>(temporaryDownloads);
     // Without the keyring the shell gives, a sign-in lasts as long as the program runs.
@@ -72,9 +82,9 @@ AppEnvironment AppEnvironment::live(const Sources &sources)
     auto auth = std::make_shared<GoogleAuthManager>(
         *config, transport, std::move(store), GoogleAuthManager::defaultSignInTimeout, GoogleAuthManager::currentTime,
         RetryPolicy::standard(), [](QUrl url) -> QCoro::Task<bool> { co_return openInBrowser(url); });
-    auto client = std::make_shared<GoogleDriveClient>(
-        transport, auth, GoogleDriveClient::defaultBaseURL(), GoogleDriveClient::defaultUploadBaseURL(),
-        GoogleDriveClient::defaultUploadChunkSize, RetryPolicy::standard());
+    auto client =
+        std::make_shared<GoogleDriveClient>(transport, auth, sources.servers.drive, sources.servers.driveUpload,
+                                            GoogleDriveClient::defaultUploadChunkSize, RetryPolicy::standard());
     environment.auth = auth;
     environment.search = client;
     environment.downloads = client;

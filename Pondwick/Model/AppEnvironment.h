@@ -38,6 +38,17 @@ struct AppEnvironment {
     FileHook revealFile = revealInFileManager;
     FileHook announceDownload = announceNothing;
 
+    // Google's servers: the sign-in's three endpoints and the Drive API's two roots.
+    struct GoogleServers {
+        QUrl authorization;
+        QUrl token;
+        QUrl revocation;
+        QUrl drive;
+        QUrl driveUpload;
+
+        static GoogleServers google();
+    };
+
     // Where live() looks; each member has the program's default but the keyring, which the shell
     // gives (LinuxServices).
     struct Sources {
@@ -51,6 +62,8 @@ struct AppEnvironment {
         std::function<QStringList()> downloadsFolders = defaultDownloadsFolders;
         // The private folder the transport writes downloads into.
         std::function<QString()> temporaryDownloads = defaultTemporaryDownloads;
+        // Where the sign-in and the Drive client send their requests.
+        GoogleServers servers = GoogleServers::google();
     };
 
     // The program's environment: with a readable client configuration, one transport, one keyring
