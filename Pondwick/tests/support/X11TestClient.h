@@ -6,8 +6,10 @@
 #include "Platform/XkbKeymap.h"
 
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -77,6 +79,31 @@ public:
     {
         press(keys);
         release(keys);
+    }
+
+    // Types text on the display's layout: what a key types on its first level, capitals with Shift.
+    // False, with nothing typed, when a character has no such key.
+    bool type(const QString &text)
+    {
+        QList<QPair<xcb_keycode_t, bool>> strokes;
+        for (const QChar character : text) {
+            const QChar lower = character.toLower();
+            const auto code = m_keymap->x11KeycodeTyping(lower.unicode());
+            if (!code)
+                return false;
+            strokes.append({xcb_keycode_t(*code), character != lower});
+        }
+        const xcb_keycode_t shift = key("LFSH");
+        for (const auto &[code, shifted] : std::as_const(strokes)) {
+            if (shifted)
+                fake(XCB_KEY_PRESS, shift);
+            fake(XCB_KEY_PRESS, code);
+            fake(XCB_KEY_RELEASE, code);
+            if (shifted)
+                fake(XCB_KEY_RELEASE, shift);
+        }
+        sync();
+        return true;
     }
 
     void movePointer(const QPoint &to)

@@ -1,0 +1,85 @@
+#pragma once
+
+// The whole program in the test's own process: the application delegate built as main() builds it
+// (the desktop's services from LinuxServices, the environment from AppEnvironment::live), with
+// Google's servers replaced by a test server. Stopping and starting it again is a restart: what
+// it keeps (settings, keyring, files) stays where the program put it.
+
+#include "Shell/AppDelegate.h"
+#include "Window/SearchPanel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QQuickItem>
+#include <QScreen>
+
+#include <memory>
+
+namespace Pondwick::Test {
+
+class RunningApp {
+public:
+    explicit RunningApp(AppEnvironment::GoogleServers servers) : m_servers(std::move(servers)) {}
+    ~RunningApp() { stop(); }
+    RunningApp(const RunningApp &) = delete;
+    RunningApp &operator=(const RunningApp &) = delete;
+
+    // What main() does once the event loop runs; false when the window's content could not be made.
+    bool start()
+    {
+        LinuxServices services = LinuxServices::build();
+        services.environment.servers = m_servers;
+        m_delegate = std::make_unique<AppDelegate>(std::move(services));
+        m_delegate->settings();
+        return m_delegate->finishLaunching();
+    }
+    // Quits: everything the program built is gone afterwards.
+    void stop()
+    {
+        m_delegate.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool isRunning() const { return m_delegate && m_delegate->panelController(); }
+
+    AppDelegate &delegate() const { return *m_delegate; }
+    AppModel &model() const { return m_delegate->model(); }
+    AppSettings &settings() const { return m_delegate->settings(); }
+    SearchPanel &panel() const { return dynamic_cast<SearchPanel &>(m_delegate->panelController()->window()); }
+    bool isShown() const { return panel().isVisible(); }
+
+    // A view of the search window by its object name; none while no such view exists.
+    QQuickItem *item(const QString &objectName) const
+    {
+        QQuickItem *root = panel().rootItem();
+        if (!root)
+            return nullptr;
+        if (root->objectName() == objectName)
+            return root;
+        return root->findChild<QQuickItem *>(objectName);
+    }
+    // Where on the screen the middle of a view is.
+    static QPoint centerOnScreen(const QQuickItem &view)
+    {
+        return view.mapToGlobal(QPointF(view.width() / 2, view.height() / 2)).toPoint();
+    }
+
+    // The window as the X server shows it, saved as <number>-<name>.png in `folder`; false when it
+    // is not shown or the file could not be written.
+    bool screenshot(const QString &folder, int number, const QString &name) const
+    {
+        if (!isShown() || !QDir().mkpath(folder))
+            return false;
+        const QImage image = panel().screen()->grabWindow(panel().winId()).toImage();
+        const QString file =
+            QStringLiteral("%1/end-to-end-%2-%3.png").arg(folder).arg(number, 2, 10, QChar(u'0')).arg(name);
+        return !image.isNull() && image.save(file);
+    }
+
+private:
+    AppEnvironment::GoogleServers m_servers;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+} // namespace Pondwick::Test
