@@ -3,6 +3,8 @@
 // the fake Google server received and on the files on disk, with a screenshot of the window after
 // each. Input is real X input (XTest) wherever the view that takes it exists; a step whose view is
 // not there yet does the same through the call that view makes, and ends as skipped, naming it.
+// Views are found by object name: "signedOutView" (where Return signs in), "searchField",
+// "resultRow", "loadMoreRow" and "uploadButton".
 
 #include "support/RunningApp.h"
 #include "support/SmallDrive.h"
@@ -134,18 +136,25 @@ private slots:
 private:
     // ----- Input: real X input on the view when it exists, else the view's own call on the model.
     // A step that used the model for any of its input ends as skipped, naming the views it needs.
+    // The view of that object name; none, noted, while it does not exist.
     QQuickItem *view(const QString &objectName)
     {
         QQuickItem *found = m_app->item(objectName);
-        if (!found && !m_missingViews.contains(objectName))
-            m_missingViews.append(objectName);
+        if (!found)
+            needs(objectName);
         return found;
+    }
+    // Input this step gives through the model until its real-input path is written.
+    void needs(const QString &what)
+    {
+        if (!m_missingViews.contains(what))
+            m_missingViews.append(what);
     }
     bool skipsForMissingViews()
     {
         if (m_missingViews.isEmpty())
             return false;
-        m_skipReason = "needs the views " + m_missingViews.join(QStringLiteral(", ")).toUtf8() +
+        m_skipReason = "needs " + m_missingViews.join(QStringLiteral(", ")).toUtf8() +
                        " (input went through the model's calls; every check ran)";
         return true;
     }
@@ -184,16 +193,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(m_app->model().statusKind() == AppModel::SearchStatusKind::Loaded, patience);
     }
 
-    const FreshHome &m_home;
-    std::unique_ptr<SmallDrive> m_drive;
-    std::unique_ptr<DesktopStandIn> m_desktop;
-    std::unique_ptr<RunningApp> m_app;
-    std::unique_ptr<X11TestClient> m_x;
-    QStringList m_missingViews;
-    QByteArray m_skipReason;
-    int m_shot = 0;
-    // Set by a failed step: the steps after it would only fail for its sake.
-    bool m_broken = false;
     // Local files the user uploads, and what Drive kept of each.
     QString localFile(const QString &name, const QByteArray &content) const
     {
@@ -217,6 +216,16 @@ private:
         return std::ranges::none_of(items, [](const UploadQueue::Item &item) { return item.state.isActive(); });
     }
 
+    const FreshHome &m_home;
+    std::unique_ptr<SmallDrive> m_drive;
+    std::unique_ptr<DesktopStandIn> m_desktop;
+    std::unique_ptr<RunningApp> m_app;
+    std::unique_ptr<X11TestClient> m_x;
+    QStringList m_missingViews;
+    QByteArray m_skipReason;
+    int m_shot = 0;
+    // Set by a failed step: the steps after it would only fail for its sake.
+    bool m_broken = false;
     QByteArray m_minutes = bytes(150 * 1024, 'm');
     QByteArray m_draft = bytes(90 * 1024, 'd');
     QByteArray m_photo = bytes(120 * 1024, 'p');
@@ -378,6 +387,7 @@ void EndToEndTest::returnSignsInThroughTheBrowser()
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().account(), AppModel::Account::SignedIn, patience);
     const FakeOAuth &oauth = m_drive->oauth;
     QCOMPARE(oauth.authorizationRequests().size(), 1);
+    QCOMPARE(m_desktop->opened.size(), 1);
     QCOMPARE(m_desktop->browser.landings().size(), 1);
     QCOMPARE(m_desktop->browser.landings().constFirst().status, 200);
     QCOMPARE(oauth.tokenRequests().size(), 1);
@@ -436,8 +446,7 @@ void EndToEndTest::typeFilterNarrowsTheSearch()
 {
     STEP_START();
     const auto before = m_drive->lists().size();
-    // (The type filter, once the root view has it, is named "typeFilter".)
-    view(QStringLiteral("typeFilter"));
+    needs(QStringLiteral("the type filter"));
     m_app->model().setFileType(FileTypeFilter::Pdfs);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->lists().size() > before, patience);
     waitForLoaded();
@@ -557,8 +566,7 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     shoot(QStringLiteral("uploaded"));
 
     // The first upload, moved to the trash from its row.
-    // (The upload rows, once they exist, are named "uploadRow".)
-    view(QStringLiteral("uploadRow"));
+    needs(QStringLiteral("the upload row's trash button"));
     model.uploads()->remove(items.at(0).id);
     QTRY_COMPARE_WITH_TIMEOUT(model.uploads()->items().at(0).state.kind, UploadQueue::StateKind::Removed, patience);
     QCOMPARE(m_drive->drive.file(uploads.at(0).fileID)->value("trashed"), QJsonValue(true));
@@ -575,9 +583,9 @@ void EndToEndTest::dropOnFolderRowUploadsThere()
     search(QStringLiteral("finance"));
     QTRY_COMPARE_WITH_TIMEOUT(resultIDs(), QStringList{"f-finance"}, patience);
 
-    // Dropped on the folder's row: the upload goes into that folder. (Dropping needs the rows and a
-    // drag source of another client on the display: "folderRow".)
-    view(QStringLiteral("folderRow"));
+    // Dropped on the folder's row: the upload goes into that folder. (A real drop needs the folder
+    // row's drop target and another client on the display that drags the file over it.)
+    needs(QStringLiteral("a drop on the folder row"));
     model.uploadFiles(QList<QUrl>{QUrl::fromLocalFile(photo)}, QStringLiteral("f-finance"), QStringLiteral("Finance"));
     QTRY_COMPARE_WITH_TIMEOUT(m_drive->drive.uploads().size(), 3, patience);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->drive.uploads().at(2).complete(), patience);
@@ -595,8 +603,8 @@ void EndToEndTest::settingsTakeEffect()
     STEP_START();
     AppSettings &settings = m_app->settings();
     AppModel &model = m_app->model();
-    // (The settings window does not exist yet: each change below is the call its control makes.)
-    m_missingViews.append(QStringLiteral("settingsWindow"));
+    // (Each change below is the call the settings window's control makes.)
+    needs(QStringLiteral("the settings window"));
 
     // A new shortcut, recorded: while recording the old one does nothing, afterwards the new one works.
     settings.setIsRecordingShortcut(true);
@@ -702,6 +710,9 @@ void EndToEndTest::networkDropMidDownloadLeavesNoFile()
                                      DownloadQueue::StateKind::Failed,
                              patience);
     QVERIFY(m_drive->downloadsOf(QStringLiteral("backup")) >= 1);
+    const QString message = model.downloads()->state(QStringLiteral("backup"))->message;
+    QVERIFY(!message.isEmpty());
+    qInfo("the row says: %s", qUtf8Printable(message));
     // Nothing of it in Downloads, and nothing left behind in the private temporary folder.
     QCOMPARE(downloadedFiles(), before);
     QCOMPARE(QDir(AppEnvironment::defaultTemporaryDownloads()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -787,8 +798,8 @@ void EndToEndTest::disconnectForgetsAndRevokes()
     STEP_START();
     const std::optional<QString> token = savedRefreshToken();
     QVERIFY(token);
-    // (Disconnect is in the settings window's account pane, once it exists: "disconnectButton".)
-    view(QStringLiteral("disconnectButton"));
+    // (Disconnect is in the settings window's account pane.)
+    needs(QStringLiteral("the settings window's Disconnect"));
     m_app->model().signOut();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().account(), AppModel::Account::SignedOut, patience);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->oauth.revocations().contains(*token), patience);
