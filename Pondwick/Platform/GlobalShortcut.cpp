@@ -1,6 +1,7 @@
 #include "Platform/GlobalShortcut.h"
 
 #include "Platform/KeyEquivalent.h"
+#include "Platform/KeyPositions.h"
 #include "Platform/SystemShortcuts.h"
 #include "Platform/XkbKeymap.h"
 
@@ -209,6 +210,29 @@ QString GlobalShortcut::spokenKeyName(quint32 keyCode)
     if (const auto typed = character(keyCode))
         return typed->toUpper();
     return QStringLiteral("Key ") + QString::number(keyCode);
+}
+
+std::optional<quint32> GlobalShortcut::keyCodeOfPress(quint32 x11Keycode, int qtKey)
+{
+    if (x11Keycode != 0) {
+        if (const auto keymap = XkbKeymap::current()) {
+            if (const auto keyCode = keymap->keyCode(x11Keycode))
+                return keyCode;
+        }
+    }
+    for (const auto &special : specialKeys) {
+        if (special.key == qtKey)
+            return special.keyCode;
+    }
+    if (qtKey <= 0 || qtKey >= 0x80)
+        return std::nullopt;
+    const QString typed = QString(QChar(qtKey)).toLower();
+    // The main block before the keypad: the table numbers it lower.
+    for (quint32 keyCode = 0; keyCode < 128; ++keyCode) {
+        if (usCharacter(keyCode) == typed)
+            return keyCode;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> GlobalShortcut::menuKeyEquivalent() const

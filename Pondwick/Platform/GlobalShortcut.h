@@ -77,6 +77,10 @@ struct GlobalShortcut {
     static QString spokenKeyName(quint32 keyCode);
     // What the key types on the current keyboard layout without modifiers.
     static std::optional<QString> character(quint32 keyCode);
+    // The stored number of a pressed key: its X keycode's position on the current layout; without
+    // a layout to ask (no X display, a synthetic event) the position a US layout gives the Qt key.
+    // None for a key outside the position table.
+    static std::optional<quint32> keyCodeOfPress(quint32 x11Keycode, int qtKey);
 };
 
 inline constexpr GlobalShortcut::Modifiers GlobalShortcut::Modifiers::control{1};
