@@ -50,4 +50,25 @@ inline QString shortcutHint(const QString &keys)
     return QStringLiteral("Shortcut: ") + keys;
 }
 
+// The settings window. There is no taskbar icon to click: launching the program again shows the
+// search window, and programs are found in the applications menu.
+inline QString shortcutOffDetail()
+{
+    return QStringLiteral("Off. Open Pondwick again to show the search window.");
+}
+inline QString showInSystemTray()
+{
+    return QStringLiteral("Show in system tray");
+}
+inline QString noIconNoteWithoutShortcut()
+{
+    return QStringLiteral("Without an icon or a shortcut, open Pondwick again from your applications menu to show "
+                          "the search window.");
+}
+inline QString noIconNote(const QString &keys)
+{
+    return QStringLiteral("Without an icon, press ") + keys +
+           QStringLiteral(" or open Pondwick again from your applications menu to show the search window.");
+}
+
 } // namespace Pondwick::PlatformTexts

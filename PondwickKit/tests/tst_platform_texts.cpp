@@ -41,6 +41,15 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("compact view help") << PlatformTexts::compactViewHelp(QStringLiteral("F11"))
                                        << "Compact view. Shortcut: F11.";
     QTest::newRow("shortcut hint") << PlatformTexts::shortcutHint(QStringLiteral("F11")) << "Shortcut: F11";
+    QTest::newRow("shortcut off") << PlatformTexts::shortcutOffDetail()
+                                  << "Off. Open Pondwick again to show the search window.";
+    QTest::newRow("tray switch") << PlatformTexts::showInSystemTray() << "Show in system tray";
+    QTest::newRow("no icon, no shortcut")
+        << PlatformTexts::noIconNoteWithoutShortcut()
+        << "Without an icon or a shortcut, open Pondwick again from your applications menu to show the search window.";
+    QTest::newRow("no icon") << PlatformTexts::noIconNote(keys)
+                             << "Without an icon, press Ctrl+Alt+G or open Pondwick again from your applications "
+                                "menu to show the search window.";
 }
 
 void PlatformTextsTest::texts()
