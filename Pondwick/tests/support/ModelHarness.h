@@ -147,6 +147,8 @@ public:
     QStringList announced;
     int windowRequests = 0;
 
+    // The settings' hot-key monitor, owned by the settings.
+    FakeGlobalShortcutMonitor *monitor = nullptr;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<AppModel> model;
 
@@ -158,7 +160,9 @@ public:
         if (options.chosenFolder)
             store->setValue(SettingsKeys::downloadFolderBookmark, *options.chosenFolder);
         AppSettings::Services services;
-        services.monitor = std::make_unique<FakeGlobalShortcutMonitor>();
+        auto fakeMonitor = std::make_unique<FakeGlobalShortcutMonitor>();
+        monitor = fakeMonitor.get();
+        services.monitor = std::move(fakeMonitor);
         services.loginItem = std::make_unique<StubLoginItem>();
         services.folderDialog = [](FolderDialogRequest) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Platform/GlobalShortcut.h"
+#include "Settings/AppSettings.h"
+#include "Settings/MenuTree.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace Pondwick {
+
+// Records a new global shortcut. While recording, every key press addressed to the program's
+// windows is taken here and never reaches a control or a menu key: a modifier key only changes what
+// the button shows; Escape cancels; Backspace or Delete alone turns the shortcut off; any other
+// press becomes the shortcut, unless it is refused, which beeps and keeps recording. The hot key is
+// released meanwhile, so that the keys reach the program.
+class ShortcutRecorderState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings window")
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    // Why the last pressed keys were refused; empty when they were not. Kept after a recording
+    // ends, until the next one starts.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // The button's text: "Type shortcut", the held modifiers and "…" ("Ctrl+Alt+…"), "None", or the
+    // shortcut ("Ctrl+Alt+G").
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString help READ help NOTIFY isRecordingChanged)
+    // Read out after the button's name, "Keyboard shortcut".
+    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY titleChanged)
+    // Beside the button while not recording: a clear button while a shortcut is set, a Default
+    // button while it is off.
+    Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY titleChanged)
+    Q_PROPERTY(bool showsDefaultButton READ showsDefaultButton NOTIFY titleChanged)
+    Q_PROPERTY(QString defaultHelp READ defaultHelp CONSTANT)
+
+public:
+    // The settings outlive the state.
+    explicit ShortcutRecorderState(AppSettings *settings, QObject *parent = nullptr);
+    ~ShortcutRecorderState() override;
+
+    bool isRecording() const { return m_isRecording; }
+    GlobalShortcut::Modifiers heldModifiers() const { return m_heldModifiers; }
+    QString problem() const { return m_problem; }
+    QString title() const;
+    QString help() const;
+    QString accessibleValue() const;
+    bool showsClearButton() const;
+    bool showsDefaultButton() const;
+    static QString defaultHelp();
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+    // The recorder button: stops a recording, else starts one.
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void turnShortcutOff();
+    Q_INVOKABLE void useDefaultShortcut();
+
+    // One key event of a recording; true when it is taken. A press or release of a modifier key
+    // passes `isKeyDown` false with the modifiers held afterwards.
+    bool handle(quint32 keyCode, GlobalShortcut::Modifiers modifiers, bool isKeyDown);
+
+    // The menus whose keys cannot become the shortcut; none until the shell gives them. Not owned.
+    const MenuTree *menu = nullptr;
+    // The refusal's beep.
+    std::function<void()> beep;
+
+signals:
+    void isRecordingChanged();
+    void problemChanged();
+    void titleChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKeyEvent(QKeyEvent *event);
+    void setProblem(const QString &problem);
+    void setHeldModifiers(GlobalShortcut::Modifiers modifiers);
+
+    AppSettings *m_settings;
+    bool m_isRecording = false;
+    GlobalShortcut::Modifiers m_heldModifiers;
+    QString m_problem;
+    bool m_filterInstalled = false;
+};
+
+} // namespace Pondwick
