@@ -30,6 +30,7 @@ constexpr Entry iconEntries[] = {
     {"arrowshape.turn.up.right.fill", "actions/mail-forward"},
     {"checkmark.circle", "emblems/emblem-ok"},
     {"checkmark.circle.fill", "emblems/emblem-default"},
+    {"chevron.up.chevron.down", "ui/pan-down"},
     {"circle.lefthalf.filled", "status/display-brightness"},
     {"clock", "actions/document-open-recent"},
     {"doc.fill", "mimetypes/text-x-generic"},

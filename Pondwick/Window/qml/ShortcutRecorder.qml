@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Pondwick
+
+// The shortcut recorder: a button that shows the shortcut and records a new one when clicked,
+// then a clear button while a shortcut is set or a Default button while it is off.
+Row {
+    id: recorder
+
+    required property ShortcutRecorderState recorderState
+
+    spacing: 6
+
+    Button {
+        id: button
+
+        implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
+        text: recorder.recorderState.title
+        font.weight: Font.Medium
+        // The accent colour while recording.
+        highlighted: recorder.recorderState.isRecording
+        onClicked: recorder.recorderState.toggle()
+
+        Accessible.name: "Keyboard shortcut"
+        Accessible.description: recorder.recorderState.accessibleValue
+
+        ToolTip.visible: hovered
+        ToolTip.text: recorder.recorderState.help
+        ToolTip.delay: 600
+    }
+    ToolButton {
+        id: clear
+
+        visible: recorder.recorderState.showsClearButton
+        anchors.verticalCenter: button.verticalCenter
+        implicitWidth: 26
+        implicitHeight: 26
+        onClicked: recorder.recorderState.turnShortcutOff()
+        contentItem: SymbolIcon {
+            symbol: "xmark.circle.fill"
+            size: 16
+            color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, clear.hovered ? 0.75 : 0.5)
+        }
+        background: Item {}
+
+        Accessible.name: "Turn the shortcut off"
+        ToolTip.visible: hovered
+        ToolTip.text: "Turn the shortcut off"
+        ToolTip.delay: 600
+    }
+    Button {
+        visible: recorder.recorderState.showsDefaultButton
+        anchors.verticalCenter: button.verticalCenter
+        flat: true
+        text: "Default"
+        onClicked: recorder.recorderState.useDefaultShortcut()
+
+        ToolTip.visible: hovered
+        ToolTip.text: recorder.recorderState.defaultHelp
+        ToolTip.delay: 600
+    }
+
+    SystemPalette {
+        id: system
+    }
+}
