@@ -20,7 +20,8 @@ AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, Q
 
 AppDelegate::~AppDelegate()
 {
-    // The window and its content first: they refer to the model, which refers to the settings.
+    // The windows and their content first: they refer to the model, which refers to the settings.
+    m_settingsWindow.reset();
     m_panelController.reset();
     m_model.reset();
     m_settings.reset();
@@ -73,7 +74,30 @@ bool AppDelegate::finishLaunching()
         m_panelController->show();
         model.uploadFiles(std::exchange(m_filesBeforeLaunch, {}), UploadQueue::Destination::myDrive());
     }
+    if (std::exchange(m_opensSettingsAtLaunch, false))
+        openSettings();
     return true;
+}
+
+void AppDelegate::openSettings()
+{
+    if (!m_panelController) {
+        m_opensSettingsAtLaunch = true;
+        return;
+    }
+    if (!m_settingsWindow) {
+        const QPointer<SearchPanelController> controller = m_panelController.get();
+        AppModel *model = &this->model();
+        // The Account pane's Connect: the search window leads the sign-in.
+        auto connect = [controller, model] {
+            if (controller)
+                controller->show();
+            model->signIn();
+        };
+        m_settingsWindow = std::make_unique<SettingsWindowController>(&settings(), model, std::move(connect),
+                                                                      m_environment.settingsStore, m_engine.get());
+    }
+    m_settingsWindow->show();
 }
 
 void AppDelegate::installCallbacks()

@@ -6,6 +6,7 @@
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
 #include "Window/SearchPanelController.h"
+#include "Window/SettingsWindowController.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -22,8 +23,8 @@ namespace Pondwick {
 // empty, once the target is gone.
 //
 // Later parts join here: the tray icon (and the drop on it) after the shortcut is applied, the
-// menus before the model is made, the settings window through `settings()` and the model, and the
-// desktop entry's "Settings" action as another kind of launch request.
+// menus before the model is made, and the desktop entry's "Settings" action as another kind of
+// launch request.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
     AppModel &model();
     // None until launching has finished.
     SearchPanelController *panelController() const { return m_panelController.get(); }
+    // None until the settings window is first opened.
+    SettingsWindowController *settingsWindow() const { return m_settingsWindow.get(); }
 
     // Builds the window, installs the callbacks, registers the shortcut and shows the window, then
     // hands over the files that came before. False when the window's content cannot be made.
@@ -49,6 +52,8 @@ public:
     // The program was launched again without files.
     void reopen();
     void handle(const LaunchRequest &request);
+    // Opens the settings window, once launching has finished (at its end when asked before).
+    void openSettings();
 
 private:
     // The model's two dialog hooks; each holds the controller weakly.
@@ -63,7 +68,9 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SearchPanelController> m_panelController;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     QStringList m_filesBeforeLaunch;
+    bool m_opensSettingsAtLaunch = false;
 };
 
 } // namespace Pondwick
