@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Window/SettingsWindowController.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace Pondwick::Test {
+class ModelHarness;
+}
+
+namespace Pondwick::Gallery {
+
+// The settings window's content over real settings and a model among fakes, arranged in the
+// states the gallery shows.
+class SettingsFixture : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Pondwick::SettingsWindowController *controller READ controller CONSTANT)
+
+public:
+    explicit SettingsFixture(QObject *parent = nullptr);
+    ~SettingsFixture() override;
+
+    SettingsWindowController *controller() const { return m_controller.get(); }
+
+    // One of: "general", "recordingHeld", "refused", "folderMissing", "bothIconsOff", "trayOn",
+    // "signedIn", "signedOut".
+    Q_INVOKABLE void arrange(const QString &name);
+
+private:
+    QString m_folder;
+    std::unique_ptr<Test::ModelHarness> m_harness;
+    std::unique_ptr<SettingsWindowController> m_controller;
+};
+
+} // namespace Pondwick::Gallery

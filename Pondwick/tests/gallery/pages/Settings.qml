@@ -1,0 +1,71 @@
+import QtQuick
+import Pondwick
+import PondwickGallery
+
+// The settings window's content, tab bar and selected pane, in the states it shows.
+Item {
+    id: page
+
+    width: view.width
+    height: view.height
+
+    SettingsFixture {
+        id: fixture
+    }
+    SettingsView {
+        id: view
+
+        controller: fixture.controller
+    }
+
+    states: [
+        State {
+            name: "general"
+            StateChangeScript {
+                script: fixture.arrange("general")
+            }
+        },
+        State {
+            name: "recordingHeld"
+            StateChangeScript {
+                script: fixture.arrange("recordingHeld")
+            }
+        },
+        State {
+            name: "refused"
+            StateChangeScript {
+                script: fixture.arrange("refused")
+            }
+        },
+        State {
+            name: "folderMissing"
+            StateChangeScript {
+                script: fixture.arrange("folderMissing")
+            }
+        },
+        State {
+            name: "bothIconsOff"
+            StateChangeScript {
+                script: fixture.arrange("bothIconsOff")
+            }
+        },
+        State {
+            name: "trayOn"
+            StateChangeScript {
+                script: fixture.arrange("trayOn")
+            }
+        },
+        State {
+            name: "signedIn"
+            StateChangeScript {
+                script: fixture.arrange("signedIn")
+            }
+        },
+        State {
+            name: "signedOut"
+            StateChangeScript {
+                script: fixture.arrange("signedOut")
+            }
+        }
+    ]
+}
