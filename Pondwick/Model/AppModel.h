@@ -149,6 +149,15 @@ public:
     // other tabs, the web search off the start view.
     std::optional<QUrl> browserRowURL() const;
 
+    // What the results area (or the Continue tab, `home`) shows for a status and whether the list
+    // is empty: the list of rows, a blank placeholder, a message or the failure.
+    enum class ResultsArea { List, Placeholder, NoMatches, NoRecentFiles, Failed };
+    static ResultsArea resultsArea(SearchStatusKind status, bool empty, bool home);
+    ResultsArea resultsArea() const;
+    // The rows that Down and Up walk and Return falls back on: exactly the rows the list draws, in
+    // order. The Start tab walks its own entries and the Upload tab has none.
+    QStringList selectableRows() const;
+
     // The row that Return acts on: the selection, else the first selectable row of a loaded list
     // off the start view.
     std::optional<QString> returnTarget() const;
@@ -384,7 +393,6 @@ private:
     void fail(const DriveSearchError &error);
     void logSearch(const SearchRequest &request, qsizetype count, const SearchPage &page,
                    std::chrono::nanoseconds started, bool isFallback) const;
-    QStringList selectableRows() const;
     void retryFailedSearch(const QString &reason);
 
     // Uploads (AppModelUploads.cpp).

@@ -293,16 +293,52 @@ bool AppModel::showsBrowserSearchRow() const
            (m_status.kind == SearchStatusKind::Searching && !results().isEmpty());
 }
 
+AppModel::ResultsArea AppModel::resultsArea(SearchStatusKind status, bool empty, bool home)
+{
+    switch (status) {
+    case SearchStatusKind::Failed:
+        return ResultsArea::Failed;
+    case SearchStatusKind::Loaded:
+        if (empty)
+            return home ? ResultsArea::NoRecentFiles : ResultsArea::NoMatches;
+        return ResultsArea::List;
+    case SearchStatusKind::Searching:
+        return empty ? ResultsArea::Placeholder : ResultsArea::List;
+    case SearchStatusKind::Idle:
+        break;
+    }
+    return home ? ResultsArea::Placeholder : ResultsArea::List;
+}
+
+AppModel::ResultsArea AppModel::resultsArea() const
+{
+    return resultsArea(m_status.kind, results().isEmpty(), isHome());
+}
+
 QStringList AppModel::selectableRows() const
 {
+    if (isHome() && m_homeView != HomeView::ContinueWork)
+        return {};
     QStringList rows;
-    rows.reserve(results().size() + 2);
-    for (const auto &result : results())
-        rows.append(result.id);
-    if (m_hasMoreResults)
-        rows.append(loadMoreRowID);
-    if (showsBrowserSearchRow())
-        rows.append(browserSearchRowID);
+    switch (resultsArea()) {
+    case ResultsArea::List:
+        rows.reserve(results().size() + 2);
+        for (const auto &result : results())
+            rows.append(result.id);
+        if (m_hasMoreResults)
+            rows.append(loadMoreRowID);
+        if (showsBrowserSearchRow())
+            rows.append(browserSearchRowID);
+        break;
+    case ResultsArea::NoMatches: // the message keeps the browser row under it, never Load More
+        if (showsBrowserSearchRow())
+            rows.append(browserSearchRowID);
+        break;
+    case ResultsArea::Placeholder:
+    case ResultsArea::NoRecentFiles:
+    case ResultsArea::Failed:
+        break;
+    }
     return rows;
 }
 

@@ -140,6 +140,94 @@ bool arrange(ModelHarness &h, Situation situation)
     return false;
 }
 
+// The tab and list states of the rows table; each names what the window draws there.
+enum class Drawn {
+    startTab,
+    uploadTab,
+    continueList,
+    continueListWithMore,
+    continueNoRecentFiles,
+    continueNoRecentFilesWithMore,
+    continueLoading,
+    continueFailed,
+    searchList,
+    searchListWithMore,
+    searchNoMatches,
+    searchNoMatchesWithMore,
+    searchRunningOverList,
+    searchRunningEmpty,
+    searchFailed,
+    searchFailedWithMore,
+};
+
+bool arrange(ModelHarness &h, Drawn state)
+{
+    AppModel &model = *h.model;
+    const auto continueOn = [&](const SearchPage &recent) {
+        const bool shown = h.startSignedIn(recent);
+        model.setHomeView(HomeView::ContinueWork);
+        return shown;
+    };
+    const auto failed = [&](GatedCall<SearchPage, SearchRequest> *call) {
+        if (!call)
+            return false;
+        call->fail(DriveSearchError::server(503));
+        return ModelHarness::eventually([&] { return model.status().kind == Status::Failed; });
+    };
+    switch (state) {
+    case Drawn::startTab:
+        return h.startSignedIn();
+    case Drawn::uploadTab:
+        if (!h.startSignedIn())
+            return false;
+        model.setHomeView(HomeView::Upload);
+        return true;
+    case Drawn::continueList:
+        return continueOn(page({"r1", "r2"}));
+    case Drawn::continueListWithMore:
+        return continueOn(page({"r1"}, "t2"));
+    case Drawn::continueNoRecentFiles:
+        return continueOn(page({}));
+    case Drawn::continueNoRecentFilesWithMore:
+        return continueOn(page({}, "t2"));
+    case Drawn::continueLoading:
+        if (!h.answerSavedSignIn(true) || !h.searchCall(0))
+            return false;
+        model.setHomeView(HomeView::ContinueWork);
+        return model.status().kind == Status::Searching;
+    case Drawn::continueFailed:
+        if (!h.answerSavedSignIn(true) || !failed(h.searchCall(0)))
+            return false;
+        model.setHomeView(HomeView::ContinueWork);
+        return true;
+    case Drawn::searchList:
+        return h.startSignedIn() && h.show("plan", page({"a", "b"}));
+    case Drawn::searchListWithMore:
+        return h.startSignedIn() && h.show("plan", page({"a"}, "t2"));
+    case Drawn::searchNoMatches:
+        return h.startSignedIn() && showAfterFallback(h, "plan", page({}));
+    case Drawn::searchNoMatchesWithMore:
+        return h.startSignedIn() && showAfterFallback(h, "plan", page({}, "t2"));
+    case Drawn::searchRunningOverList:
+        if (!h.startSignedIn() || !h.show("plan", page({"a"})))
+            return false;
+        model.setQuery("plans"); // the new search waits for the typing pause
+        return model.status().kind == Status::Searching;
+    case Drawn::searchRunningEmpty:
+        return h.startSignedIn(page({})) && h.type("plan") && model.status().kind == Status::Searching;
+    case Drawn::searchFailed:
+        return h.startSignedIn() && failed(h.type("plan"));
+    case Drawn::searchFailedWithMore: {
+        if (!h.startSignedIn() || !h.show("plan", page({"a"}, "t2")))
+            return false;
+        const auto before = h.search->searches.size();
+        model.loadMore();
+        return failed(h.searchCall(before));
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 class AppModelSelectionTest : public QObject {
@@ -148,6 +236,8 @@ class AppModelSelectionTest : public QObject {
 private slots:
     void step_data();
     void step();
+    void selectableRowsAreTheDrawnRows_data();
+    void selectableRowsAreTheDrawnRows();
     void moveSelection_data();
     void moveSelection();
     void moveHomeViewWrapsAndClears();
@@ -197,6 +287,66 @@ void AppModelSelectionTest::step()
     QFETCH(bool, handled);
     QFETCH(std::optional<QString>, selection);
     QCOMPARE(AppModel::step(from, by, rows), (AppModel::Step{handled, selection}));
+}
+
+void AppModelSelectionTest::selectableRowsAreTheDrawnRows_data()
+{
+    QTest::addColumn<Drawn>("state");
+    QTest::addColumn<QStringList>("rows"); // the rows the window draws, in order
+    QTest::addColumn<std::optional<QString>>("returnTarget");
+
+    const QString more = AppModel::loadMoreRowID;
+    const QString browser = AppModel::browserSearchRowID;
+    const std::optional<QString> a("a"), browserRow(browser);
+    // Start walks the recent file and the quick actions on its own; Upload draws no rows.
+    QTest::newRow("start tab") << Drawn::startTab << QStringList() << none;
+    QTest::newRow("upload tab") << Drawn::uploadTab << QStringList() << none;
+    QTest::newRow("continue: the list") << Drawn::continueList << QStringList{"r1", "r2", browser} << none;
+    QTest::newRow("continue: the list with more")
+        << Drawn::continueListWithMore << QStringList{"r1", more, browser} << none;
+    // "No recent files" stands alone: neither the browser row nor Load More is drawn.
+    QTest::newRow("continue: no recent files") << Drawn::continueNoRecentFiles << QStringList() << none;
+    QTest::newRow("continue: no recent files, more pages")
+        << Drawn::continueNoRecentFilesWithMore << QStringList() << none;
+    QTest::newRow("continue: loading") << Drawn::continueLoading << QStringList() << none;
+    QTest::newRow("continue: failed") << Drawn::continueFailed << QStringList() << none;
+    QTest::newRow("search: the list") << Drawn::searchList << QStringList{"a", "b", browser} << a;
+    QTest::newRow("search: the list with more") << Drawn::searchListWithMore << QStringList{"a", more, browser} << a;
+    QTest::newRow("search: no matches") << Drawn::searchNoMatches << QStringList{browser} << browserRow;
+    // The Load More row lives only inside the list, never under "No matches".
+    QTest::newRow("search: no matches, more pages")
+        << Drawn::searchNoMatchesWithMore << QStringList{browser} << browserRow;
+    QTest::newRow("search: running over the old list")
+        << Drawn::searchRunningOverList << QStringList{"a", browser} << none;
+    QTest::newRow("search: running with nothing shown") << Drawn::searchRunningEmpty << QStringList() << none;
+    QTest::newRow("search: failed") << Drawn::searchFailed << QStringList() << none;
+    QTest::newRow("search: a next page failed") << Drawn::searchFailedWithMore << QStringList() << none;
+}
+
+void AppModelSelectionTest::selectableRowsAreTheDrawnRows()
+{
+    QFETCH(Drawn, state);
+    QFETCH(QStringList, rows);
+    QFETCH(std::optional<QString>, returnTarget);
+
+    ModelHarness h;
+    QVERIFY(arrange(h, state));
+    QCOMPARE(h.model->selectableRows(), rows);
+    QCOMPARE(h.model->returnTarget(), returnTarget);
+    if (state == Drawn::startTab)
+        return; // its own walk, tested below
+
+    // Down walks exactly the drawn rows and stays on the last; with none, the key is not used.
+    QStringList walked;
+    for (qsizetype i = 0; i <= rows.size(); ++i) {
+        if (!h.model->moveSelection(1))
+            break;
+        walked.append(h.model->selection().value_or(QStringLiteral("<none>")));
+    }
+    QStringList expected = rows;
+    if (!rows.isEmpty())
+        expected.append(rows.last());
+    QCOMPARE(walked, expected);
 }
 
 void AppModelSelectionTest::moveSelection_data()
@@ -379,8 +529,10 @@ void AppModelSelectionTest::openSelection_data()
     QTest::newRow("load more row selected")
         << Situation::loadMoreSelected << nothingOpened << nothing << QStringList{"page t2"}
         << std::optional<QString>(AppModel::loadMoreRowID) << none << nothing;
-    QTest::newRow("load more row first, nothing selected")
-        << Situation::loadMoreFirstRow << nothingOpened << nothing << QStringList{"page t2"} << none << none << nothing;
+    // "No matches" shows no Load More row, so Return takes the browser row under the message.
+    QTest::newRow("empty page with more pages, nothing selected")
+        << Situation::loadMoreFirstRow << QList<QUrl>{webSearch} << nothing << nothing << none << none
+        << QStringList{"info opened: kind=browser-search"};
     QTest::newRow("browser row on a loaded list") << Situation::browserRowLoaded << QList<QUrl>{webSearch} << nothing
                                                   << nothing << std::optional<QString>(AppModel::browserSearchRowID)
                                                   << none << QStringList{"info opened: kind=browser-search"};
