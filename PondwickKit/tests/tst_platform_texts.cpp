@@ -22,6 +22,7 @@ void PlatformTextsTest::texts_data()
                              << "The computer is offline. Check the connection, then try again.";
     QTest::newRow("keyring") << PlatformTexts::keyringSaveFailed
                              << "The app could not save the sign-in to the keyring.";
+    QTest::newRow("reveal a download") << PlatformTexts::showInFileManager << "Show in File Manager";
     QTest::newRow("modifiers") << PlatformTexts::includeControlOrMeta()
                                << "Include Ctrl or Meta, so that the shortcut does not get in the way of typing.";
     QTest::newRow("desktop already uses")
