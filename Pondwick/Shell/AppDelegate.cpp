@@ -73,6 +73,8 @@ bool AppDelegate::finishLaunching()
         m_panelController->show();
         model.uploadFiles(std::exchange(m_filesBeforeLaunch, {}), UploadQueue::Destination::myDrive());
     }
+    if (std::exchange(m_opensSettingsAtLaunch, false))
+        openSettings();
     return true;
 }
 
@@ -141,7 +143,20 @@ void AppDelegate::handle(const LaunchRequest &request)
     case LaunchRequest::Kind::reopen:
         reopen();
         break;
+    case LaunchRequest::Kind::settings:
+        openSettings();
+        break;
     }
+}
+
+void AppDelegate::openSettings()
+{
+    if (!m_panelController) {
+        m_opensSettingsAtLaunch = true;
+        return;
+    }
+    // Until there is a settings window, the search window stands in for it.
+    m_panelController->show();
 }
 
 } // namespace Pondwick

@@ -21,9 +21,8 @@ namespace Pondwick {
 // has finished. Every callback it installs holds its target weakly and does nothing, or answers
 // empty, once the target is gone.
 //
-// Later parts join here: the tray icon (and the drop on it) after the shortcut is applied, the
-// menus before the model is made, the settings window through `settings()` and the model, and the
-// desktop entry's "Settings" action as another kind of launch request.
+// Later parts join here: the tray icon after the shortcut is applied, the menus before the model
+// is made, and the settings window through `openSettings()`, `settings()` and the model.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -50,6 +49,10 @@ public:
     void reopen();
     void handle(const LaunchRequest &request);
 
+    // The settings: the desktop entry's "Settings" action. Asked before launching finished, it
+    // waits for the end of launching.
+    void openSettings();
+
 private:
     // The model's two dialog hooks; each holds the controller weakly.
     static QCoro::Task<std::optional<QString>> askWhereToSave(QPointer<SearchPanelController> controller,
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SearchPanelController> m_panelController;
     QStringList m_filesBeforeLaunch;
+    bool m_opensSettingsAtLaunch = false;
 };
 
 } // namespace Pondwick

@@ -54,6 +54,8 @@ int main(int argc, char *argv[])
     delegate.settings();
     if (request.kind == LaunchRequest::Kind::open)
         delegate.open(LaunchRequest::existingFiles(request.files));
+    else if (request.kind == LaunchRequest::Kind::settings)
+        delegate.openSettings();
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::requested, &delegate, &AppDelegate::handle);
         instance->listen();
