@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pondwick"));
     QApplication::setDesktopFileName(QStringLiteral("pondwick"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pondwick")));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("pondwick"), QIcon(QStringLiteral(":/icons/pondwick.svg"))));
     QuitOnSignals quitOnSignals;
 
     AppDelegate delegate;

@@ -1,11 +1,10 @@
 #include "Window/SearchPanel.h"
 
 #include "Platform/X11WindowSupport.h"
+#include "Window/QmlFactory.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -16,8 +15,6 @@
 namespace Pondwick {
 
 namespace {
-
-Q_LOGGING_CATEGORY(panelLog, "pondwick.window")
 
 constexpr double margin = PanelPlacement::margin;
 
@@ -48,16 +45,9 @@ SearchPanel::~SearchPanel()
 
 bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties)
 {
-    QQmlComponent component(&engine, rootItemURL);
-    QObject *made = component.createWithInitialProperties(properties);
-    auto *item = qobject_cast<QQuickItem *>(made);
-    if (!item) {
-        delete made;
-        for (const auto &error : component.errors())
-            qCCritical(panelLog) << error.toString();
+    m_rootItem = QmlFactory::makeItem(engine, rootItemURL, properties);
+    if (!m_rootItem)
         return false;
-    }
-    m_rootItem = item;
     m_rootItem->setParentItem(contentItem());
     return true;
 }

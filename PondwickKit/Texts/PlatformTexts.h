@@ -50,4 +50,14 @@ inline QString shortcutHint(const QString &keys)
     return QStringLiteral("Shortcut: ") + keys;
 }
 
+// The About window's credits: what the program does, the trademark note, and the credit the icon
+// set's licence asks for.
+inline const QString aboutSentence =
+    QStringLiteral("Finds files in Google Drive from anywhere on your computer, without syncing them.");
+inline const QString trademarkNote =
+    QStringLiteral("Google Drive is a trademark of Google LLC. Pondwick isn't made, sponsored, or endorsed by Google.");
+inline const QString symbolsCreditBefore = QStringLiteral("Symbols from the Adwaita icon theme by the ");
+inline const QString symbolsCreditLink = QStringLiteral("GNOME Project");
+inline const QString symbolsCreditAfter = QStringLiteral(".");
+
 } // namespace Pondwick::PlatformTexts

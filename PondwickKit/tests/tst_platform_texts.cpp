@@ -41,6 +41,15 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("compact view help") << PlatformTexts::compactViewHelp(QStringLiteral("F11"))
                                        << "Compact view. Shortcut: F11.";
     QTest::newRow("shortcut hint") << PlatformTexts::shortcutHint(QStringLiteral("F11")) << "Shortcut: F11";
+    QTest::newRow("about sentence")
+        << PlatformTexts::aboutSentence
+        << "Finds files in Google Drive from anywhere on your computer, without syncing them.";
+    QTest::newRow("trademark note")
+        << PlatformTexts::trademarkNote
+        << "Google Drive is a trademark of Google LLC. Pondwick isn't made, sponsored, or endorsed by Google.";
+    QTest::newRow("symbols credit") << PlatformTexts::symbolsCreditBefore + PlatformTexts::symbolsCreditLink +
+                                           PlatformTexts::symbolsCreditAfter
+                                    << "Symbols from the Adwaita icon theme by the GNOME Project.";
 }
 
 void PlatformTextsTest::texts()
