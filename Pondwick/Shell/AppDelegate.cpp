@@ -1,9 +1,12 @@
 #include "Shell/AppDelegate.h"
 
 #include "Window/BackdropWindow.h"
+#include "Window/MainMenu.h"
+#include "Window/MenuPopup.h"
 #include "Window/QtPanelDesktop.h"
 #include "Window/SearchPanel.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace Pondwick {
@@ -20,8 +23,11 @@ AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, Q
 
 AppDelegate::~AppDelegate()
 {
-    // The window and its content first: they refer to the model, which refers to the settings.
+    // The windows and menus first: they refer to the commands and the model, which refers to the settings.
+    delete m_contextMenu;
+    m_aboutWindow.reset();
     m_panelController.reset();
+    m_commands.reset();
     m_model.reset();
     m_settings.reset();
 }
@@ -42,7 +48,7 @@ AppModel &AppDelegate::model()
 
 bool AppDelegate::finishLaunching()
 {
-    // (The menus join here, before the model is made.)
+    MenuTree mainMenu = MainMenu::make();
     AppModel &model = this->model();
 
     auto window = std::make_unique<SearchPanel>();
@@ -64,10 +70,13 @@ bool AppDelegate::finishLaunching()
                                        });
     if (!hosted)
         return false;
+    m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
+    if (!panel->hostMenuShortcuts(*m_engine, m_commands.get()))
+        return false;
 
     installCallbacks();
     settings().applyShortcut();
-    // (The tray icon and the drop on it join here.)
+    // (The tray icon joins here.)
     m_panelController->show();
     if (!m_filesBeforeLaunch.isEmpty()) {
         m_panelController->show();
@@ -76,6 +85,24 @@ bool AppDelegate::finishLaunching()
     if (std::exchange(m_opensSettingsAtLaunch, false))
         openSettings();
     return true;
+}
+
+MenuCommands::Hooks AppDelegate::menuHooks(SearchPanel *panel)
+{
+    // The commands live no longer than the delegate and the window.
+    MenuCommands::Hooks hooks;
+    hooks.showSearch = [this] {
+        if (m_panelController)
+            m_panelController->show();
+    };
+    hooks.openSettings = [this] { openSettings(); };
+    hooks.showAbout = [this] { showAbout(); };
+    hooks.hide = [this] { hideWindows(); };
+    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.editText = [panel](const char *method) { panel->invokeOnFocusedField(method); };
+    hooks.openURL = m_environment.openURL;
+    hooks.isDialogOpen = PanelDialogs::isAnyOpen;
+    return hooks;
 }
 
 void AppDelegate::installCallbacks()
@@ -94,10 +121,13 @@ void AppDelegate::installCallbacks()
         if (controller)
             controller->handleShortcut();
     };
-    // (The icon settings' callback joins with the tray icon.)
     settings().onLargeViewChange = [controller] {
         if (controller)
             controller->applyLargeViewSetting();
+    };
+    m_panelController->onMenuRequest = [self = QPointer(this)](QPoint at) {
+        if (self)
+            self->showContextMenu(at);
     };
 }
 
@@ -157,6 +187,43 @@ void AppDelegate::openSettings()
     }
     // Until there is a settings window, the search window stands in for it.
     m_panelController->show();
+}
+
+void AppDelegate::showAbout()
+{
+    if (!m_engine)
+        return;
+    if (!m_aboutWindow) {
+        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine);
+        m_aboutWindow->presenter().openURL = m_environment.openURL;
+    }
+    if (m_aboutWindow->isReady())
+        m_aboutWindow->present();
+}
+
+void AppDelegate::hideWindows()
+{
+    // (The settings window, once there is one, hides here too.)
+    if (m_panelController)
+        m_panelController->hide();
+    if (m_aboutWindow)
+        m_aboutWindow->hide();
+}
+
+void AppDelegate::showContextMenu(QPoint at)
+{
+    if (!m_commands || !m_panelController)
+        return;
+    delete m_contextMenu;
+    m_contextMenu = new QMenu;
+    m_contextMenu->setAttribute(Qt::WA_DeleteOnClose);
+    MenuPopup::fill(*m_contextMenu, m_commands->mainMenu(), *m_commands);
+    // A popup of the search window: the window keeps counting as active while it is open.
+    if (auto *panel = dynamic_cast<QWindow *>(&m_panelController->window())) {
+        m_contextMenu->winId();
+        m_contextMenu->windowHandle()->setTransientParent(panel);
+    }
+    m_contextMenu->popup(at);
 }
 
 } // namespace Pondwick

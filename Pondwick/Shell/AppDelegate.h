@@ -3,11 +3,16 @@
 #include "Model/AppEnvironment.h"
 #include "Model/AppModel.h"
 #include "Settings/AppSettings.h"
+#include "Settings/MenuTree.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
+#include "Window/AboutWindow.h"
+#include "Window/MenuCommands.h"
 #include "Window/SearchPanelController.h"
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -15,14 +20,16 @@
 
 namespace Pondwick {
 
+class SearchPanel;
+
 // Owns every long-lived object of the program and connects them: the environment, the settings,
-// the app model and the search window's controller, and the files handed over before launching
-// finished. The settings exist before the event loop runs; the model and the window once launching
-// has finished. Every callback it installs holds its target weakly and does nothing, or answers
-// empty, once the target is gone.
+// the app model, the search window's controller, the menus' commands, the About window, and the
+// files handed over before launching finished. The settings exist before the event
+// loop runs; the model and the window once launching has finished. Every callback it installs holds
+// its target weakly and does nothing, or answers empty, once the target is gone.
 //
-// Later parts join here: the tray icon after the shortcut is applied, the menus before the model
-// is made, and the settings window through `openSettings()`, `settings()` and the model.
+// The tray icon joins after the shortcut is applied; the settings window through `openSettings()`,
+// `settings()` and the model.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -39,6 +46,11 @@ public:
     AppModel &model();
     // None until launching has finished.
     SearchPanelController *panelController() const { return m_panelController.get(); }
+    MenuCommands *menuCommands() const { return m_commands.get(); }
+    // None until first shown.
+    AboutWindow *aboutWindow() const { return m_aboutWindow.get(); }
+    // The search window's context menu while it is open.
+    QMenu *contextMenu() const { return m_contextMenu; }
 
     // Builds the window, installs the callbacks, registers the shortcut and shows the window, then
     // hands over the files that came before. False when the window's content cannot be made.
@@ -49,9 +61,15 @@ public:
     void reopen();
     void handle(const LaunchRequest &request);
 
-    // The settings: the desktop entry's "Settings" action. Asked before launching finished, it
-    // waits for the end of launching.
+    // The settings: the "Settings…" items, Ctrl+, and the desktop entry's "Settings" action.
+    // Asked before launching finished, it waits for the end of launching.
     void openSettings();
+    // The About window, made at the first opening and brought to the front at each.
+    void showAbout();
+    // Takes every window of the program off the screen.
+    void hideWindows();
+    // Opens the main menu as a context menu at a point of the desktop.
+    void showContextMenu(QPoint at);
 
 private:
     // The model's two dialog hooks; each holds the controller weakly.
@@ -59,6 +77,7 @@ private:
                                                               QString suggestedName, std::stop_token token);
     static QCoro::Task<QStringList> chooseFiles(QPointer<SearchPanelController> controller, std::stop_token token);
     void installCallbacks();
+    MenuCommands::Hooks menuHooks(SearchPanel *panel);
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
@@ -66,6 +85,9 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SearchPanelController> m_panelController;
+    std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<AboutWindow> m_aboutWindow;
+    QPointer<QMenu> m_contextMenu;
     QStringList m_filesBeforeLaunch;
     bool m_opensSettingsAtLaunch = false;
 };

@@ -1,21 +1,27 @@
 #include "Model/AppLinks.h"
 #include "Window/AboutCredits.h"
 
+#include "support/DelegateHarness.h"
+
 #include <QApplication>
+#include <QQuickItem>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
 using namespace Pondwick;
+using namespace Pondwick::Test;
 using Color = AboutCredits::Color;
 
-// The About window's credits as data and as the rich text shown.
+// The About window's credits as data and as the rich text shown, and the one window.
 class AboutTest : public QObject {
     Q_OBJECT
 
 private slots:
     void runs();
     void richText();
+    void oneWindow();
+    void linksOpenInTheBrowser();
 };
 
 void AboutTest::runs()
@@ -77,6 +83,57 @@ void AboutTest::richText()
                                    "GNOME Project https://www.gnome.org"}));
 }
 
-QTEST_MAIN(AboutTest)
+void AboutTest::oneWindow()
+{
+    DelegateHarness h;
+    QVERIFY(h.launch());
+    h.delegate->showAbout();
+    AboutWindow *window = h.delegate->aboutWindow();
+    QVERIFY(window && window->isReady());
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(window->title(), QStringLiteral("About Pondwick"));
+    QVERIFY(window->width() > 100 && window->height() > 100);
+    QVERIFY(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+$"))
+                .match(window->presenter().version())
+                .hasMatch());
+
+    // Closed and opened again: the same window.
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    h.delegate->showAbout();
+    QCOMPARE(h.delegate->aboutWindow(), window);
+    QTRY_VERIFY(window->isVisible());
+
+    // Hide Pondwick takes it away with the search window.
+    h.delegate->hideWindows();
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!h.panel()->isVisible());
+}
+
+void AboutTest::linksOpenInTheBrowser()
+{
+    DelegateHarness h;
+    QVERIFY(h.launch());
+    h.delegate->showAbout();
+    QQuickItem *view = h.delegate->aboutWindow()->contentItem()->childItems().value(0);
+    QVERIFY(view);
+    QQuickItem *credits = nullptr;
+    for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
+        if (item->property("textFormat").isValid() && item->property("text").toString().contains(QLatin1String("<a ")))
+            credits = item;
+    }
+    QVERIFY(credits);
+    QVERIFY(QMetaObject::invokeMethod(credits, "linkActivated", Q_ARG(QString, AppLinks::privacyPolicy().toString())));
+    QCOMPARE(h.opened, QList<QUrl>{AppLinks::privacyPolicy()});
+}
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    AboutTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_about.moc"
