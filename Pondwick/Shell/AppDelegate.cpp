@@ -17,7 +17,8 @@ AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
 }
 
 AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services))
+    : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services)),
+      m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
 }
 
@@ -25,6 +26,7 @@ AppDelegate::~AppDelegate()
 {
     // The windows and menus first: they refer to the commands and the model, which refers to the settings.
     delete m_contextMenu;
+    m_statusItem.reset();
     m_aboutWindow.reset();
     m_panelController.reset();
     m_commands.reset();
@@ -76,7 +78,7 @@ bool AppDelegate::finishLaunching()
 
     installCallbacks();
     settings().applyShortcut();
-    // (The tray icon joins here.)
+    updateStatusItem();
     m_panelController->show();
     if (!m_filesBeforeLaunch.isEmpty()) {
         m_panelController->show();
@@ -121,6 +123,10 @@ void AppDelegate::installCallbacks()
         if (controller)
             controller->handleShortcut();
     };
+    settings().onIconsChange = [self = QPointer(this)] {
+        if (self)
+            self->applyIcons();
+    };
     settings().onLargeViewChange = [controller] {
         if (controller)
             controller->applyLargeViewSetting();
@@ -128,6 +134,14 @@ void AppDelegate::installCallbacks()
     m_panelController->onMenuRequest = [self = QPointer(this)](QPoint at) {
         if (self)
             self->showContextMenu(at);
+    };
+    m_statusItem->onClick = [controller] {
+        if (controller)
+            controller->toggle();
+    };
+    m_statusItem->fillMenu = [self = QPointer(this)](QMenu &menu) {
+        if (self)
+            MenuPopup::fill(menu, MainMenu::statusMenu(self->settings().shortcut()), *self->m_commands);
     };
 }
 
@@ -208,6 +222,18 @@ void AppDelegate::hideWindows()
         m_panelController->hide();
     if (m_aboutWindow)
         m_aboutWindow->hide();
+}
+
+void AppDelegate::applyIcons()
+{
+    // The search window never has a taskbar entry, so only the tray icon follows. (An open settings
+    // window, once there is one, comes to the front again here on the next turn.)
+    updateStatusItem();
+}
+
+void AppDelegate::updateStatusItem()
+{
+    m_statusItem->update(settings().showsMenuBarIcon());
 }
 
 void AppDelegate::showContextMenu(QPoint at)

@@ -6,6 +6,7 @@
 #include "Settings/MenuTree.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
+#include "Shell/StatusItem.h"
 #include "Window/AboutWindow.h"
 #include "Window/MenuCommands.h"
 #include "Window/SearchPanelController.h"
@@ -23,20 +24,19 @@ namespace Pondwick {
 class SearchPanel;
 
 // Owns every long-lived object of the program and connects them: the environment, the settings,
-// the app model, the search window's controller, the menus' commands, the About window, and the
-// files handed over before launching finished. The settings exist before the event
+// the app model, the search window's controller, the menus' commands, the tray icon, the About
+// window, and the files handed over before launching finished. The settings exist before the event
 // loop runs; the model and the window once launching has finished. Every callback it installs holds
 // its target weakly and does nothing, or answers empty, once the target is gone.
 //
-// The tray icon joins after the shortcut is applied; the settings window through `openSettings()`,
-// `settings()` and the model.
+// The settings window joins through `openSettings()`, `settings()` and the model.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
     // The program's: the desktop's services, and the environment live() builds with them.
     explicit AppDelegate(LinuxServices services = LinuxServices::build(), QObject *parent = nullptr);
-    // A given environment, with the services for the settings and the model.
+    // A given environment, with the services for the settings, the model and the tray icon.
     AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
@@ -47,6 +47,7 @@ public:
     // None until launching has finished.
     SearchPanelController *panelController() const { return m_panelController.get(); }
     MenuCommands *menuCommands() const { return m_commands.get(); }
+    StatusItem &statusItem() const { return *m_statusItem; }
     // None until first shown.
     AboutWindow *aboutWindow() const { return m_aboutWindow.get(); }
     // The search window's context menu while it is open.
@@ -68,6 +69,10 @@ public:
     void showAbout();
     // Takes every window of the program off the screen.
     void hideWindows();
+    // After a change of the taskbar or tray icon setting.
+    void applyIcons();
+    // Makes or removes the tray icon to match its setting.
+    void updateStatusItem();
     // Opens the main menu as a context menu at a point of the desktop.
     void showContextMenu(QPoint at);
 
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SearchPanelController> m_panelController;
     std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<AboutWindow> m_aboutWindow;
     QPointer<QMenu> m_contextMenu;
     QStringList m_filesBeforeLaunch;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The whole program as the application delegate builds it, on the offscreen platform, with the
-// Google services and the browser replaced by fakes.
+// Google services, the browser and the system tray replaced by fakes.
 
 #include "FakeServices.h"
 #include "ModelHarness.h"
@@ -15,6 +15,61 @@
 #include <QTest>
 
 namespace Pondwick::Test {
+
+class FakeTrayIcon;
+
+// The system tray: how many icons were made and which one shows now.
+struct FakeTray {
+    bool available = true;
+    int made = 0;
+    FakeTrayIcon *shown = nullptr;
+};
+
+class FakeTrayIcon : public TrayIcon {
+public:
+    FakeTrayIcon(std::shared_ptr<FakeTray> tray, QIcon icon, QString toolTip)
+        : serial(++tray->made), image(std::move(icon)), tip(std::move(toolTip)), m_tray(std::move(tray))
+    {
+        m_tray->shown = this;
+    }
+    ~FakeTrayIcon() override
+    {
+        if (m_tray->shown == this)
+            m_tray->shown = nullptr;
+    }
+
+    QMenu &menu() override { return m_menu; }
+
+    void click()
+    {
+        if (onActivated)
+            onActivated();
+    }
+    // Opens the menu as the tray does: the menu hears it is about to show.
+    QMenu &openMenu()
+    {
+        emit m_menu.aboutToShow();
+        return m_menu;
+    }
+
+    const int serial;
+    const QIcon image;
+    const QString tip;
+
+private:
+    std::shared_ptr<FakeTray> m_tray;
+    QMenu m_menu;
+};
+
+inline TrayIcons fakeTrayIcons(std::shared_ptr<FakeTray> tray)
+{
+    return {
+        [tray](const QIcon &icon, const QString &toolTip) -> std::unique_ptr<TrayIcon> {
+            return std::make_unique<FakeTrayIcon>(tray, icon, toolTip);
+        },
+        [tray] { return tray->available; },
+    };
+}
 
 // The entries of a menu as text, "-" for a separator, "(off)" after one that cannot be chosen and
 // "(checked)" after a checked one.
@@ -53,6 +108,7 @@ public:
     std::shared_ptr<FakeDownloadService> downloads = std::make_shared<FakeDownloadService>();
     std::shared_ptr<FakeUploadService> uploads = std::make_shared<FakeUploadService>();
     std::shared_ptr<InMemorySettingsStore> store = std::make_shared<InMemorySettingsStore>();
+    std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
     QTemporaryDir downloadsFolder;
     // The links the browser was asked to open, in order.
     QList<QUrl> opened;
@@ -71,7 +127,9 @@ public:
             opened.append(url);
             return true;
         };
-        delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
+        LinuxServices services = LinuxServices::build();
+        services.trayIcons = fakeTrayIcons(tray);
+        delegate = std::make_unique<AppDelegate>(environment, std::move(services));
         delegate->settings();
     }
     DelegateHarness(const DelegateHarness &) = delete;
