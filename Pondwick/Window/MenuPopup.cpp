@@ -6,16 +6,6 @@
 
 namespace Pondwick::MenuPopup {
 
-QString entryText(const MenuItem &item)
-{
-    QString text = item.title;
-    text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    // The keys are shown, not bound here: the program binds them once, for all its windows.
-    if (const QKeySequence keys = item.keySequence(); !keys.isEmpty())
-        text += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
-    return text;
-}
-
 void fill(QMenu &menu, const MenuTree &tree, MenuCommands &commands)
 {
     qDeleteAll(menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
@@ -30,7 +20,14 @@ void fill(QMenu &menu, const MenuTree &tree, MenuCommands &commands)
             fill(*submenu, item.children, commands);
             continue;
         }
-        QAction *action = menu.addAction(entryText(item));
+        QAction *action = menu.addAction(QString(item.title).replace(QLatin1Char('&'), QLatin1String("&&")));
+        if (const QKeySequence keys = item.keySequence(); !keys.isEmpty()) {
+            // Shown beside the entry, also in the menus the desktop draws for the tray icon. The program
+            // binds the keys once, for all its windows: here they act only while the menu has the focus.
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setShortcutVisibleInContextMenu(true);
+        }
         const MenuValidation validation = commands.validate(item);
         action->setEnabled(validation.enabled);
         if (validation.checked) {

@@ -15,9 +15,6 @@ namespace MenuPopup {
 // it now and showing its keys; choosing one performs it. Submenus are owned by the menu.
 void fill(QMenu &menu, const MenuTree &tree, MenuCommands &commands);
 
-// The text of an entry: the title, then a tab and the keys in this desktop's own text.
-QString entryText(const MenuItem &item);
-
 } // namespace MenuPopup
 
 } // namespace Pondwick

@@ -268,11 +268,15 @@ void MenuKeysTest::contextMenuCommands()
     const QMenu *account = entry(*menu, QStringLiteral("Account"))->menu();
     QCOMPARE(entries(*account), QStringList({"Connect Google Account (off)", "Disconnect Account"}));
     QCOMPARE(entries(*entry(*menu, QStringLiteral("View"))->menu()), QStringList{"Large View\tF11 (checked)"});
-    QCOMPARE(entry(*menu, QStringLiteral("New Google Doc"))->text(), QStringLiteral("New Google Doc\tCtrl+1"));
+    QCOMPARE(entries(*entry(*menu, QStringLiteral("File"))->menu()).first(), QStringLiteral("New Google Doc\tCtrl+1"));
 
     // Choosing one performs it.
     entry(*menu, QStringLiteral("Large View"))->trigger();
     QVERIFY(!h->settings().usesLargeView());
+    // A key shown on an entry of the open menu acts once.
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_F11);
+    QVERIFY(h->settings().usesLargeView());
     entry(*menu, QStringLiteral("Pondwick Website"))->trigger();
     QCOMPARE(h->opened.size(), 1);
     entry(*menu, QStringLiteral("Disconnect Account"))->trigger();

@@ -130,9 +130,9 @@ void StatusItemTest::menuIsBuiltAtEachOpening()
 {
     h->settings().setShowsMenuBarIcon(true);
     QVERIFY(h->launch());
-    QCOMPARE(icon()->openMenu().actions().first()->text(), QStringLiteral("Search Google Drive\tCtrl+Alt+G"));
+    QCOMPARE(entries(icon()->openMenu()).first(), QStringLiteral("Search Google Drive\tCtrl+Alt+G"));
     h->settings().setShortcut(GlobalShortcut{40, GlobalShortcut::Modifiers::control});
-    QCOMPARE(icon()->openMenu().actions().first()->text(), QStringLiteral("Search Google Drive\tCtrl+K"));
+    QCOMPARE(entries(icon()->openMenu()).first(), QStringLiteral("Search Google Drive\tCtrl+K"));
     QCOMPARE(icon()->menu().actions().size(), 6);
 }
 

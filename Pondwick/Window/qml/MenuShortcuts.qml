@@ -20,5 +20,7 @@ Instantiator {
         context: Qt.ApplicationShortcut
         autoRepeat: false
         onActivated: host.commands.performShortcut(modelData.index)
+        // An open menu of the program shows the same keys on its entries.
+        onActivatedAmbiguously: host.commands.performShortcut(modelData.index)
     }
 }

@@ -71,13 +71,15 @@ inline TrayIcons fakeTrayIcons(std::shared_ptr<FakeTray> tray)
     };
 }
 
-// The entries of a menu as text, "-" for a separator, "(off)" after one that cannot be chosen and
-// "(checked)" after a checked one.
+// The entries of a menu as text: the title, a tab and the keys shown beside it; "-" for a
+// separator, "(off)" after one that cannot be chosen and "(checked)" after a checked one.
 inline QStringList entries(const QMenu &menu)
 {
     QStringList list;
     for (const QAction *action : menu.actions()) {
         QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty() && action->isShortcutVisibleInContextMenu())
+            text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
         if (!action->isEnabled())
             text += QStringLiteral(" (off)");
         if (action->isChecked())
@@ -87,11 +89,11 @@ inline QStringList entries(const QMenu &menu)
     return list;
 }
 
-// The entry of a menu or of its submenus with that title (the keys after a tab left out).
+// The entry of a menu or of its submenus with that title.
 inline QAction *entry(const QMenu &menu, const QString &title)
 {
     for (QAction *action : menu.actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == title)
+        if (action->text() == title)
             return action;
         if (action->menu()) {
             if (QAction *inside = entry(*action->menu(), title))
