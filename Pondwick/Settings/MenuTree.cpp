@@ -4,23 +4,54 @@ namespace Pondwick {
 
 namespace {
 
-// The menus' modifiers as this desktop's menus bind them.
+// How this desktop binds the menus' modifiers.
+struct Binding {
+    GlobalShortcut::Modifiers member;
+    Qt::KeyboardModifier qt;
+};
+constexpr Binding bindings[] = {
+    {GlobalShortcut::Modifiers::command, Qt::ControlModifier},
+    {GlobalShortcut::Modifiers::option, Qt::AltModifier},
+    {GlobalShortcut::Modifiers::control, Qt::MetaModifier},
+    {GlobalShortcut::Modifiers::shift, Qt::ShiftModifier},
+};
+
 Qt::KeyboardModifiers bound(GlobalShortcut::Modifiers modifiers)
 {
-    using M = GlobalShortcut::Modifiers;
     Qt::KeyboardModifiers qt;
-    if (modifiers.contains(M::command))
-        qt |= Qt::ControlModifier;
-    if (modifiers.contains(M::option))
-        qt |= Qt::AltModifier;
-    if (modifiers.contains(M::control))
-        qt |= Qt::MetaModifier;
-    if (modifiers.contains(M::shift))
-        qt |= Qt::ShiftModifier;
+    for (const auto &binding : bindings) {
+        if (modifiers.contains(binding.member))
+            qt |= binding.qt;
+    }
     return qt;
 }
 
 } // namespace
+
+bool MenuItem::editsText() const
+{
+    switch (command) {
+    case MenuCommand::Undo:
+    case MenuCommand::Redo:
+    case MenuCommand::Cut:
+    case MenuCommand::Copy:
+    case MenuCommand::Paste:
+    case MenuCommand::SelectAll:
+        return true;
+    default:
+        return false;
+    }
+}
+
+GlobalShortcut::Modifiers MenuItem::modifiersBoundAs(Qt::KeyboardModifiers qt)
+{
+    GlobalShortcut::Modifiers modifiers;
+    for (const auto &binding : bindings) {
+        if (qt.testFlag(binding.qt))
+            modifiers = modifiers | binding.member;
+    }
+    return modifiers;
+}
 
 Qt::KeyboardModifiers MenuItem::boundModifiers() const
 {

@@ -1,9 +1,12 @@
 #include "Shell/AppDelegate.h"
 
 #include "Window/BackdropWindow.h"
+#include "Window/MainMenu.h"
+#include "Window/MenuPopup.h"
 #include "Window/QtPanelDesktop.h"
 #include "Window/SearchPanel.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace Pondwick {
@@ -14,15 +17,20 @@ AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
 }
 
 AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services))
+    : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services)),
+      m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
 }
 
 AppDelegate::~AppDelegate()
 {
-    // The windows and their content first: they refer to the model, which refers to the settings.
+    // The windows and menus first: they refer to the commands and the model, which refers to the settings.
     m_settingsWindow.reset();
+    delete m_contextMenu;
+    m_statusItem.reset();
+    m_aboutWindow.reset();
     m_panelController.reset();
+    m_commands.reset();
     m_model.reset();
     m_settings.reset();
 }
@@ -43,7 +51,7 @@ AppModel &AppDelegate::model()
 
 bool AppDelegate::finishLaunching()
 {
-    // (The menus join here, before the model is made.)
+    MenuTree mainMenu = MainMenu::make();
     AppModel &model = this->model();
 
     auto window = std::make_unique<SearchPanel>();
@@ -65,10 +73,13 @@ bool AppDelegate::finishLaunching()
                                        });
     if (!hosted)
         return false;
+    m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
+    if (!panel->hostMenuShortcuts(*m_engine, m_commands.get()))
+        return false;
 
     installCallbacks();
     settings().applyShortcut();
-    // (The tray icon and the drop on it join here.)
+    updateStatusItem();
     m_panelController->show();
     if (!m_filesBeforeLaunch.isEmpty()) {
         m_panelController->show();
@@ -96,8 +107,29 @@ void AppDelegate::openSettings()
         };
         m_settingsWindow = std::make_unique<SettingsWindowController>(&settings(), model, std::move(connect),
                                                                       m_environment.settingsStore, m_engine.get());
+        // The recorder refuses the keys the menus bind.
+        if (m_commands)
+            m_settingsWindow->setMenu(&m_commands->mainMenu());
     }
     m_settingsWindow->show();
+}
+
+MenuCommands::Hooks AppDelegate::menuHooks(SearchPanel *panel)
+{
+    // The commands live no longer than the delegate and the window.
+    MenuCommands::Hooks hooks;
+    hooks.showSearch = [this] {
+        if (m_panelController)
+            m_panelController->show();
+    };
+    hooks.openSettings = [this] { openSettings(); };
+    hooks.showAbout = [this] { showAbout(); };
+    hooks.hide = [this] { hideWindows(); };
+    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.editText = [panel](const char *method) { panel->invokeOnFocusedField(method); };
+    hooks.openURL = m_environment.openURL;
+    hooks.isDialogOpen = PanelDialogs::isAnyOpen;
+    return hooks;
 }
 
 void AppDelegate::installCallbacks()
@@ -116,10 +148,25 @@ void AppDelegate::installCallbacks()
         if (controller)
             controller->handleShortcut();
     };
-    // (The icon settings' callback joins with the tray icon.)
+    settings().onIconsChange = [self = QPointer(this)] {
+        if (self)
+            self->applyIcons();
+    };
     settings().onLargeViewChange = [controller] {
         if (controller)
             controller->applyLargeViewSetting();
+    };
+    m_panelController->onMenuRequest = [self = QPointer(this)](QPoint at) {
+        if (self)
+            self->showContextMenu(at);
+    };
+    m_statusItem->onClick = [controller] {
+        if (controller)
+            controller->toggle();
+    };
+    m_statusItem->fillMenu = [self = QPointer(this)](QMenu &menu) {
+        if (self)
+            MenuPopup::fill(menu, MainMenu::statusMenu(self->settings().shortcut()), *self->m_commands);
     };
 }
 
@@ -165,7 +212,60 @@ void AppDelegate::handle(const LaunchRequest &request)
     case LaunchRequest::Kind::reopen:
         reopen();
         break;
+    case LaunchRequest::Kind::settings:
+        openSettings();
+        break;
     }
+}
+
+void AppDelegate::showAbout()
+{
+    if (!m_engine)
+        return;
+    if (!m_aboutWindow) {
+        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine);
+        m_aboutWindow->presenter().openURL = m_environment.openURL;
+    }
+    if (m_aboutWindow->isReady())
+        m_aboutWindow->present();
+}
+
+void AppDelegate::hideWindows()
+{
+    if (m_settingsWindow && m_settingsWindow->window())
+        m_settingsWindow->window()->hide();
+    if (m_panelController)
+        m_panelController->hide();
+    if (m_aboutWindow)
+        m_aboutWindow->hide();
+}
+
+void AppDelegate::applyIcons()
+{
+    // The search window never has a taskbar entry, so only the tray icon follows. (An open settings
+    // window, once there is one, comes to the front again here on the next turn.)
+    updateStatusItem();
+}
+
+void AppDelegate::updateStatusItem()
+{
+    m_statusItem->update(settings().showsMenuBarIcon());
+}
+
+void AppDelegate::showContextMenu(QPoint at)
+{
+    if (!m_commands || !m_panelController)
+        return;
+    delete m_contextMenu;
+    m_contextMenu = new QMenu;
+    m_contextMenu->setAttribute(Qt::WA_DeleteOnClose);
+    MenuPopup::fill(*m_contextMenu, m_commands->mainMenu(), *m_commands);
+    // A popup of the search window: the window keeps counting as active while it is open.
+    if (auto *panel = dynamic_cast<QWindow *>(&m_panelController->window())) {
+        m_contextMenu->winId();
+        m_contextMenu->windowHandle()->setTransientParent(panel);
+    }
+    m_contextMenu->popup(at);
 }
 
 } // namespace Pondwick

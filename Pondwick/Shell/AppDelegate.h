@@ -3,12 +3,18 @@
 #include "Model/AppEnvironment.h"
 #include "Model/AppModel.h"
 #include "Settings/AppSettings.h"
+#include "Settings/MenuTree.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
+#include "Shell/StatusItem.h"
+#include "Window/AboutWindow.h"
+#include "Window/MenuCommands.h"
 #include "Window/SearchPanelController.h"
 #include "Window/SettingsWindowController.h"
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -16,22 +22,22 @@
 
 namespace Pondwick {
 
+class SearchPanel;
+
 // Owns every long-lived object of the program and connects them: the environment, the settings,
-// the app model and the search window's controller, and the files handed over before launching
-// finished. The settings exist before the event loop runs; the model and the window once launching
-// has finished. Every callback it installs holds its target weakly and does nothing, or answers
-// empty, once the target is gone.
+// the app model, the search window's controller, the menus' commands, the tray icon, the About
+// window, and the files handed over before launching finished. The settings exist before the event
+// loop runs; the model and the window once launching has finished. Every callback it installs holds
+// its target weakly and does nothing, or answers empty, once the target is gone.
 //
-// Later parts join here: the tray icon (and the drop on it) after the shortcut is applied, the
-// menus before the model is made, and the desktop entry's "Settings" action as another kind of
-// launch request.
+// The settings window is made at its first opening.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
     // The program's: the desktop's services, and the environment live() builds with them.
     explicit AppDelegate(LinuxServices services = LinuxServices::build(), QObject *parent = nullptr);
-    // A given environment, with the services for the settings and the model.
+    // A given environment, with the services for the settings, the model and the tray icon.
     AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
@@ -43,6 +49,12 @@ public:
     SearchPanelController *panelController() const { return m_panelController.get(); }
     // None until the settings window is first opened.
     SettingsWindowController *settingsWindow() const { return m_settingsWindow.get(); }
+    MenuCommands *menuCommands() const { return m_commands.get(); }
+    StatusItem &statusItem() const { return *m_statusItem; }
+    // None until first shown.
+    AboutWindow *aboutWindow() const { return m_aboutWindow.get(); }
+    // The search window's context menu while it is open.
+    QMenu *contextMenu() const { return m_contextMenu; }
 
     // Builds the window, installs the callbacks, registers the shortcut and shows the window, then
     // hands over the files that came before. False when the window's content cannot be made.
@@ -52,8 +64,19 @@ public:
     // The program was launched again without files.
     void reopen();
     void handle(const LaunchRequest &request);
-    // Opens the settings window, once launching has finished (at its end when asked before).
+    // The settings: the "Settings…" items, Ctrl+, and the desktop entry's "Settings" action.
+    // Asked before launching finished, it waits for the end of launching.
     void openSettings();
+    // The About window, made at the first opening and brought to the front at each.
+    void showAbout();
+    // Takes every window of the program off the screen.
+    void hideWindows();
+    // After a change of the taskbar or tray icon setting.
+    void applyIcons();
+    // Makes or removes the tray icon to match its setting.
+    void updateStatusItem();
+    // Opens the main menu as a context menu at a point of the desktop.
+    void showContextMenu(QPoint at);
 
 private:
     // The model's two dialog hooks; each holds the controller weakly.
@@ -61,6 +84,7 @@ private:
                                                               QString suggestedName, std::stop_token token);
     static QCoro::Task<QStringList> chooseFiles(QPointer<SearchPanelController> controller, std::stop_token token);
     void installCallbacks();
+    MenuCommands::Hooks menuHooks(SearchPanel *panel);
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
@@ -69,6 +93,10 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SearchPanelController> m_panelController;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
+    std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<AboutWindow> m_aboutWindow;
+    QPointer<QMenu> m_contextMenu;
     QStringList m_filesBeforeLaunch;
     bool m_opensSettingsAtLaunch = false;
 };

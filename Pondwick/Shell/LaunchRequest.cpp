@@ -15,6 +15,7 @@ const QString requestKey = QStringLiteral("request");
 const QString filesKey = QStringLiteral("files");
 const QString reopenValue = QStringLiteral("reopen");
 const QString openValue = QStringLiteral("open");
+const QString settingsValue = QStringLiteral("settings");
 
 std::optional<QString> pathOf(const QString &argument, const QString &workingFolder)
 {
@@ -46,6 +47,8 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList &arguments, const Q
     }
     if (!request.files.isEmpty())
         request.kind = Kind::open;
+    else if (arguments.contains(settingsArgument))
+        request.kind = Kind::settings;
     return request;
 }
 
@@ -63,9 +66,18 @@ QStringList LaunchRequest::existingFiles(const QStringList &paths)
 QByteArray LaunchRequest::encode() const
 {
     QJsonObject object;
-    object.insert(requestKey, kind == Kind::open ? openValue : reopenValue);
-    if (kind == Kind::open)
+    switch (kind) {
+    case Kind::reopen:
+        object.insert(requestKey, reopenValue);
+        break;
+    case Kind::open:
+        object.insert(requestKey, openValue);
         object.insert(filesKey, QJsonArray::fromStringList(files));
+        break;
+    case Kind::settings:
+        object.insert(requestKey, settingsValue);
+        break;
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -81,6 +93,8 @@ std::optional<LaunchRequest> LaunchRequest::decode(const QByteArray &message)
     const QJsonValue kind = object.value(requestKey);
     if (kind == QJsonValue(reopenValue) && object.size() == 1)
         return LaunchRequest{};
+    if (kind == QJsonValue(settingsValue) && object.size() == 1)
+        return LaunchRequest{Kind::settings, {}};
     if (kind != QJsonValue(openValue) || object.size() != 2 || !object.value(filesKey).isArray())
         return std::nullopt;
     const QJsonArray listed = object.value(filesKey).toArray();

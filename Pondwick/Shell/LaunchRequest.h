@@ -9,11 +9,11 @@
 
 namespace Pondwick {
 
-// What a launch of the program asks of the running instance: open files, or "reopen" (show or
-// hide the search window) when it names none. (The desktop entry's "Settings" action joins as a
-// third kind once there is a settings window to open.)
+// What a launch of the program asks of the running instance: open files, open the settings (the
+// desktop entry's "Settings" action), or "reopen" (show or hide the search window) when it names
+// neither.
 struct LaunchRequest {
-    enum class Kind { reopen, open };
+    enum class Kind { reopen, open, settings };
 
     Kind kind = Kind::reopen;
     QStringList files; // open: absolute paths, in the order given
@@ -22,8 +22,12 @@ struct LaunchRequest {
     static constexpr qsizetype maxMessageSize = 1024 * 1024;
     static constexpr qsizetype maxFiles = 1000;
 
+    // The argument of the desktop entry's "Settings" action.
+    static inline const QString settingsArgument = QStringLiteral("--show-settings");
+
     // From the command line without the program's name: each argument is a path (relative to
-    // `workingFolder`) or a file:// URL; anything else is ignored. No argument changes behaviour.
+    // `workingFolder`) or a file:// URL; `settingsArgument` asks for the settings when no file is
+    // named; anything else is ignored. No other argument changes behaviour.
     static LaunchRequest fromArguments(const QStringList &arguments, const QString &workingFolder);
 
     // The paths that are absolute, clean and exist, in order.

@@ -3,6 +3,7 @@
 #include "Platform/KeychainCredentialStore.h"
 #include "Platform/QtFolderDialog.h"
 #include "Platform/QtNetworkReachability.h"
+#include "Platform/QtTrayIcon.h"
 #include "Platform/X11GlobalShortcutMonitor.h"
 #include "Platform/XdgAutostartLoginItem.h"
 
@@ -18,6 +19,10 @@ LinuxServices LinuxServices::build()
     services.settings.loginItem = std::make_unique<XdgAutostartLoginItem>();
     services.settings.folderDialog = showFolderDialog;
     services.model.reachability = std::make_shared<QtNetworkReachability>();
+    services.trayIcons.make = [](const QIcon &icon, const QString &toolTip) -> std::unique_ptr<TrayIcon> {
+        return std::make_unique<QtTrayIcon>(icon, toolTip);
+    };
+    services.trayIcons.isAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/AppEnvironment.h"
 #include "Model/AppModelPlatform.h"
+#include "Platform/TrayIcon.h"
 #include "Settings/AppSettings.h"
 
 namespace Pondwick {
@@ -11,6 +12,7 @@ namespace Pondwick {
 //   settings     the X11 key grab of the global shortcut, the XDG autostart entry, the folder dialog
 //   environment  the keyring (Secret Service) that keeps the saved sign-in
 //   model        the network reachability of the desktop's network backend
+//   trayIcons    the system tray's icons (QSystemTrayIcon, a StatusNotifierItem where hosted)
 //
 // The application delegate builds them once, after the QApplication exists (the key grab uses its
 // X connection), and moves each part into its owner:
@@ -19,10 +21,12 @@ namespace Pondwick {
 //     AppEnvironment environment = AppEnvironment::live(services.environment);
 //     auto settings = std::make_unique<AppSettings>(environment.settingsStore, std::move(services.settings));
 //     auto model = std::make_unique<AppModel>(environment, settings.get(), std::move(services.model));
+//     auto statusItem = std::make_unique<StatusItem>(std::move(services.trayIcons));
 struct LinuxServices {
     AppEnvironment::Sources environment;
     AppSettingsServices settings;
     AppModelPlatform model;
+    TrayIcons trayIcons;
 
     static LinuxServices build();
 };

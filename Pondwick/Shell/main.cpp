@@ -47,13 +47,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pondwick"));
     QApplication::setDesktopFileName(QStringLiteral("pondwick"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pondwick")));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("pondwick"), QIcon(QStringLiteral(":/icons/pondwick.svg"))));
     QuitOnSignals quitOnSignals;
 
     AppDelegate delegate;
     delegate.settings();
     if (request.kind == LaunchRequest::Kind::open)
         delegate.open(LaunchRequest::existingFiles(request.files));
+    else if (request.kind == LaunchRequest::Kind::settings)
+        delegate.openSettings();
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::requested, &delegate, &AppDelegate::handle);
         instance->listen();

@@ -1,11 +1,14 @@
 #include "Window/PanelDialogs.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace Pondwick {
 
@@ -68,6 +71,14 @@ QCoro::Task<QStringList> PanelDialogs::showUploadDialog(std::stop_token token)
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Upload"));
     co_return co_await ask(dialog, std::move(token));
+}
+
+bool PanelDialogs::isAnyOpen()
+{
+    // A dialog the desktop draws in our stead still counts as shown.
+    const auto windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(
+        windows, [](QWidget *window) { return window->isVisible() && qobject_cast<QFileDialog *>(window) != nullptr; });
 }
 
 } // namespace Pondwick

@@ -25,6 +25,9 @@ struct PanelDialogs {
     // The desktop's dialogs (QFileDialog).
     static QCoro::Task<std::optional<QString>> showSaveDialog(QString suggestedName, std::stop_token token);
     static QCoro::Task<QStringList> showUploadDialog(std::stop_token token);
+
+    // A file dialog of the program is open: these two, or the settings' folder chooser.
+    static bool isAnyOpen();
 };
 
 } // namespace Pondwick

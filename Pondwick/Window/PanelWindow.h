@@ -2,6 +2,7 @@
 
 #include "Window/PanelPlacement.h"
 
+#include <QPoint>
 #include <QRectF>
 
 #include <functional>
@@ -32,10 +33,12 @@ public:
     virtual void selectAllInFocusedField() = 0;
 
     // Set by the controller: the window lost the keyboard focus; the window moved (also after the
-    // controller's own frame changes, possibly late); the Escape key.
+    // controller's own frame changes, possibly late); the Escape key; a right-click that no item
+    // took, or the Menu key, with where the menu opens (desktop coordinates).
     std::function<void()> onResignKey;
     std::function<void()> onMove;
     std::function<void()> onCancel;
+    std::function<void(QPoint at)> onContextMenu;
 };
 
 } // namespace Pondwick

@@ -1,11 +1,11 @@
 #include "Window/SearchPanel.h"
 
 #include "Platform/X11WindowSupport.h"
+#include "Window/MenuCommands.h"
+#include "Window/QmlFactory.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -17,9 +17,9 @@ namespace Pondwick {
 
 namespace {
 
-Q_LOGGING_CATEGORY(panelLog, "pondwick.window")
-
 constexpr double margin = PanelPlacement::margin;
+
+const QUrl menuShortcutsURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/qml/MenuShortcuts.qml"));
 
 } // namespace
 
@@ -43,23 +43,44 @@ SearchPanel::SearchPanel(QWindow *parent) : QQuickWindow(parent)
 
 SearchPanel::~SearchPanel()
 {
+    delete m_menuShortcuts;
     delete m_rootItem;
 }
 
 bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties)
 {
-    QQmlComponent component(&engine, rootItemURL);
-    QObject *made = component.createWithInitialProperties(properties);
-    auto *item = qobject_cast<QQuickItem *>(made);
-    if (!item) {
-        delete made;
-        for (const auto &error : component.errors())
-            qCCritical(panelLog) << error.toString();
+    m_rootItem = QmlFactory::makeItem(engine, rootItemURL, properties);
+    if (!m_rootItem)
         return false;
-    }
-    m_rootItem = item;
     m_rootItem->setParentItem(contentItem());
     return true;
+}
+
+bool SearchPanel::hostMenuShortcuts(QQmlEngine &engine, MenuCommands *commands)
+{
+    delete m_menuShortcuts;
+    m_menuShortcuts =
+        QmlFactory::make(engine, menuShortcutsURL, {{QStringLiteral("commands"), QVariant::fromValue(commands)}});
+    return m_menuShortcuts != nullptr;
+}
+
+QQuickItem *SearchPanel::focusedItem() const
+{
+    if (QQuickItem *focused = activeFocusItem())
+        return focused;
+    // While a popup has the focus, the item that gets it back.
+    QQuickItem *item = contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item == contentItem() ? nullptr : item;
+}
+
+void SearchPanel::invokeOnFocusedField(const char *method)
+{
+    QQuickItem *field = focusedItem();
+    const QByteArray signature = QByteArray(method) + "()";
+    if (field && field->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(field, method);
 }
 
 bool SearchPanel::isOnScreen() const
@@ -141,11 +162,17 @@ bool SearchPanel::event(QEvent *event)
 void SearchPanel::keyPressEvent(QKeyEvent *event)
 {
     QQuickWindow::keyPressEvent(event);
-    if (event->isAccepted() || event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+    if (event->isAccepted() || event->modifiers() != Qt::NoModifier)
         return;
-    event->accept();
-    if (onCancel)
-        onCancel();
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (onCancel)
+            onCancel();
+    } else if (event->key() == Qt::Key_Menu) {
+        event->accept();
+        if (onContextMenu)
+            onContextMenu(mapToGlobal(contentRect().topLeft().toPoint() + QPoint(24, 24)));
+    }
 }
 
 void SearchPanel::mousePressEvent(QMouseEvent *event)
@@ -154,10 +181,16 @@ void SearchPanel::mousePressEvent(QMouseEvent *event)
     // An item or a handler that takes the press grabs its point; an empty area leaves it ungrabbed.
     const QEventPoint &point = event->point(0);
     if (event->exclusiveGrabber(point) || !event->passiveGrabbers(point).isEmpty() ||
-        event->button() != Qt::LeftButton || !contentRect().contains(event->position()))
+        !contentRect().contains(event->position()))
         return;
-    event->accept();
-    startMove();
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        startMove();
+    } else if (event->button() == Qt::RightButton) {
+        event->accept();
+        if (onContextMenu)
+            onContextMenu(event->globalPosition().toPoint());
+    }
 }
 
 void SearchPanel::moveEvent(QMoveEvent *event)

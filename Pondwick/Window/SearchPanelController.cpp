@@ -43,6 +43,10 @@ SearchPanelController::SearchPanelController(AppModel *model, Platform platform,
         if (self)
             self->handleEscape();
     };
+    m_window->onContextMenu = [self](QPoint at) {
+        if (self && self->onMenuRequest)
+            self->onMenuRequest(at);
+    };
 }
 
 SearchPanelController::~SearchPanelController()
@@ -51,6 +55,7 @@ SearchPanelController::~SearchPanelController()
     m_window->onResignKey = nullptr;
     m_window->onMove = nullptr;
     m_window->onCancel = nullptr;
+    m_window->onContextMenu = nullptr;
 }
 
 bool SearchPanelController::animates() const
@@ -166,6 +171,12 @@ void SearchPanelController::startMove()
 {
     if (isOnScreen())
         m_window->startMove();
+}
+
+void SearchPanelController::showMenu()
+{
+    if (onMenuRequest)
+        onMenuRequest(m_desktop->pointer().toPoint());
 }
 
 void SearchPanelController::windowDidResignKey()

@@ -87,6 +87,12 @@ public:
     Q_INVOKABLE void setListHeight(double height);
     // A press on an empty area: the user moves the window.
     Q_INVOKABLE void startMove();
+    // Opens the program's menu at the pointer, for an item that takes right-clicks itself.
+    Q_INVOKABLE void showMenu();
+
+    // Opens the program's menu at a point of the desktop; installed by the application. The window
+    // asks for it on a right-click that no item takes and on the Menu key.
+    std::function<void(QPoint at)> onMenuRequest;
 
     // The save dialog of a download; the window steps aside while it is open.
     QCoro::Task<std::optional<QString>> askWhereToSave(QString suggestedName, std::stop_token token);

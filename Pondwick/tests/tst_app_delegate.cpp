@@ -23,6 +23,7 @@ private slots:
     void reopenTogglesOnceLaunched();
     void settingsReachTheWindow();
     void rootItemReportsItsHeight();
+    void settingsActionShowsTheWindowForNow();
 
 private:
     SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
@@ -96,6 +97,17 @@ void AppDelegateTest::rootItemReportsItsHeight()
     QTRY_COMPARE(panel()->height(), 78 + 128);
     QCOMPARE(panel()->width(), 680 + 128);
     QCOMPARE(panel()->rootItem()->width(), 680.0 + 128);
+}
+
+void AppDelegateTest::settingsActionShowsTheWindowForNow()
+{
+    QVERIFY(delegate->finishLaunching());
+    QTRY_VERIFY(delegate->model().panelPresented());
+    delegate->panelController()->hide();
+    QTRY_VERIFY(!panel()->isVisible());
+    // Until there is a settings window, the search window stands in for it.
+    delegate->handle(LaunchRequest{LaunchRequest::Kind::settings, {}});
+    QTRY_VERIFY(panel()->isVisible());
 }
 
 int main(int argc, char *argv[])

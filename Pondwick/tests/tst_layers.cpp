@@ -21,6 +21,7 @@ const QStringList implementations = {
     "Platform/KeychainCredentialStore.h",
     "Platform/QtFolderDialog.h",
     "Platform/QtNetworkReachability.h",
+    "Platform/QtTrayIcon.h",
     "Platform/X11Connection.h",
     "Platform/X11GlobalShortcutMonitor.h",
     "Platform/XdgAutostartLoginItem.h",

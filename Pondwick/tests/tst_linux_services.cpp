@@ -1,6 +1,7 @@
 #include "Platform/KeychainCredentialStore.h"
 #include "Platform/QtFolderDialog.h"
 #include "Platform/QtNetworkReachability.h"
+#include "Platform/QtTrayIcon.h"
 #include "Platform/X11GlobalShortcutMonitor.h"
 #include "Platform/XdgAutostartLoginItem.h"
 #include "Shell/LinuxServices.h"
@@ -27,6 +28,9 @@ void LinuxServicesTest::everyServiceIsTheDesktopsOwn()
     const Dialog *dialog = services.settings.folderDialog.target<Dialog>();
     QVERIFY(dialog && *dialog == &showFolderDialog);
     QVERIFY(dynamic_cast<QtNetworkReachability *>(services.model.reachability.get()));
+    QVERIFY(services.trayIcons.isAvailable);
+    QVERIFY(services.trayIcons.make);
+    QVERIFY(dynamic_cast<QtTrayIcon *>(services.trayIcons.make(QIcon(), QStringLiteral("Pondwick")).get()));
 
     // Opened only when the environment has a client configuration; opening touches no keyring.
     QVERIFY(services.environment.credentialStore);

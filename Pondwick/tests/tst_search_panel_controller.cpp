@@ -48,6 +48,7 @@ private slots:
     void shortcut();
     void escape_data();
     void escape();
+    void menuRequests();
     void focusLossWithTheButtonHeld_data();
     void focusLossWithTheButtonHeld();
     void ownHideIsNoFocusLoss_data();
@@ -284,6 +285,24 @@ void SearchPanelControllerTest::escape()
     QCOMPARE(!panel.window->onScreen, hidden);
     const bool secondCounted = secondAfter > SearchPanelController::escapeDebounce;
     QCOMPARE(panel.controller->lastEscape(), secondCounted ? firstAt + secondAfter : firstAt);
+}
+
+void SearchPanelControllerTest::menuRequests()
+{
+    Panel panel;
+    panel.showSettled();
+    // Nothing to open yet: nothing happens.
+    panel.window->onContextMenu(QPoint(1, 2));
+    panel.controller->showMenu();
+
+    QList<QPoint> requests;
+    panel.controller->onMenuRequest = [&](QPoint at) { requests.append(at); };
+    // The window's right-click or Menu key, where it says; an item's request, at the pointer.
+    panel.window->onContextMenu(QPoint(300, 200));
+    panel.desktop->pointerAt = QPointF(410, 120);
+    panel.controller->showMenu();
+    QCOMPARE(requests, (QList<QPoint>{{300, 200}, {410, 120}}));
+    QVERIFY(panel.window->onScreen);
 }
 
 void SearchPanelControllerTest::focusLossWithTheButtonHeld_data()

@@ -27,6 +27,7 @@ private slots:
     void activatingAnotherWindowHidesIt();
     void marginClicksReachTheWindowBelow();
     void dragIsSavedOwnPlacementIsNot();
+    void contextMenuKeepsTheWindow();
 
 private:
     SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
@@ -162,6 +163,25 @@ void SearchPanelX11Test::dragIsSavedOwnPlacementIsNot()
     tapShortcut();
     QTRY_VERIFY(isShown());
     QCOMPARE(panel()->position(), moved);
+}
+
+void SearchPanelX11Test::contextMenuKeepsTheWindow()
+{
+    const QRect frame = panel()->geometry();
+    other->movePointer(QPoint(frame.right() - 100, frame.top() + 64 + 39));
+    other->pressButton(3);
+    other->releaseButton(3);
+    QTRY_VERIFY(delegate->contextMenu() && delegate->contextMenu()->isVisible());
+    settle();
+    // The menu is the window's own popup: the window stays, with the focus.
+    QVERIFY(isShown());
+    QVERIFY(panel()->isActive());
+
+    other->tap({"ESC"});
+    QTRY_VERIFY(!delegate->contextMenu());
+    settle();
+    QVERIFY(isShown());
+    QVERIFY(panel()->isActive());
 }
 
 int main(int argc, char *argv[])

@@ -144,6 +144,11 @@ void SingleInstanceTest::requestFromArguments_data()
         << QStringList{QStringLiteral("--settings"), QStringLiteral("-platform"), QStringLiteral("https://x.org/a"),
                        QStringLiteral("file://server/share/a")}
         << int(Kind::reopen) << QStringList();
+    QTest::newRow("the desktop entry's Settings action")
+        << QStringList{QStringLiteral("--show-settings")} << int(Kind::settings) << QStringList();
+    QTest::newRow("files before the settings")
+        << QStringList{QStringLiteral("--show-settings"), QStringLiteral("a.txt")} << int(Kind::open)
+        << QStringList{QStringLiteral("/home/me/a.txt")};
 }
 
 void SingleInstanceTest::requestFromArguments()
@@ -155,7 +160,7 @@ void SingleInstanceTest::requestFromArguments()
     QCOMPARE(int(request.kind), kind);
     QCOMPARE(request.files, files);
     // What one launch sends, the running one reads back (the paths here need not exist).
-    if (request.kind == Kind::reopen)
+    if (request.kind != Kind::open)
         QCOMPARE(LaunchRequest::decode(request.encode()), std::optional(request));
 }
 
@@ -177,6 +182,8 @@ void SingleInstanceTest::decode_data()
     QTest::newRow("an array") << QByteArray(R"(["reopen"])") << false << QStringList();
     QTest::newRow("unknown request") << QByteArray(R"({"request":"quit"})") << false << QStringList();
     QTest::newRow("extra member") << QByteArray(R"({"request":"reopen","x":1})") << false << QStringList();
+    QTest::newRow("settings with files") << QByteArray(R"({"request":"settings","files":["@/one"]})") << false
+                                         << QStringList();
     QTest::newRow("files not a list") << QByteArray(R"({"request":"open","files":"@/one"})") << false << QStringList();
     QTest::newRow("a file not text") << QByteArray(R"({"request":"open","files":["@/one",7]})") << false
                                      << QStringList();
@@ -253,6 +260,8 @@ void SingleInstanceTest::laterLaunchesHandOver_data()
     QTest::addColumn<QStringList>("files");
 
     QTest::newRow("no files: reopen") << QStringList() << int(Kind::reopen) << QStringList();
+    QTest::newRow("the settings") << QStringList{QStringLiteral("--show-settings")} << int(Kind::settings)
+                                  << QStringList();
     QTest::newRow("files in order, missing ones dropped")
         << QStringList{QStringLiteral("two"), QStringLiteral("missing"), QStringLiteral("file://@/one")}
         << int(Kind::open) << QStringList{QStringLiteral("two"), QStringLiteral("one")};

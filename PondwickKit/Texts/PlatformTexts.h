@@ -71,5 +71,14 @@ inline QString noIconNote(const QString &keys)
     return QStringLiteral("Without an icon, press ") + keys +
            QStringLiteral(" or open Pondwick again from your applications menu to show the search window.");
 }
+// The About window's credits: what the program does, the trademark note, and the credit the icon
+// set's licence asks for.
+inline const QString aboutSentence =
+    QStringLiteral("Finds files in Google Drive from anywhere on your computer, without syncing them.");
+inline const QString trademarkNote =
+    QStringLiteral("Google Drive is a trademark of Google LLC. Pondwick isn't made, sponsored, or endorsed by Google.");
+inline const QString symbolsCreditBefore = QStringLiteral("Symbols from the Adwaita icon theme by the ");
+inline const QString symbolsCreditLink = QStringLiteral("GNOME Project");
+inline const QString symbolsCreditAfter = QStringLiteral(".");
 
 } // namespace Pondwick::PlatformTexts

@@ -51,6 +51,15 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("no icon") << PlatformTexts::noIconNote(keys)
                              << "Without an icon, press Ctrl+Alt+G or open Pondwick again from your applications "
                                 "menu to show the search window.";
+    QTest::newRow("about sentence")
+        << PlatformTexts::aboutSentence
+        << "Finds files in Google Drive from anywhere on your computer, without syncing them.";
+    QTest::newRow("trademark note")
+        << PlatformTexts::trademarkNote
+        << "Google Drive is a trademark of Google LLC. Pondwick isn't made, sponsored, or endorsed by Google.";
+    QTest::newRow("symbols credit") << PlatformTexts::symbolsCreditBefore + PlatformTexts::symbolsCreditLink +
+                                           PlatformTexts::symbolsCreditAfter
+                                    << "Symbols from the Adwaita icon theme by the GNOME Project.";
 }
 
 void PlatformTextsTest::texts()

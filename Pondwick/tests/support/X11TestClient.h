@@ -112,14 +112,15 @@ public:
                             qint16(to.y()), 0);
         sync();
     }
-    void pressButton()
+    // Button 1 is the left one, 3 the right one.
+    void pressButton(quint8 button = 1)
     {
-        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_PRESS, button);
         sync();
     }
-    void releaseButton()
+    void releaseButton(quint8 button = 1)
     {
-        fake(XCB_BUTTON_RELEASE, 1);
+        fake(XCB_BUTTON_RELEASE, button);
         sync();
     }
     void click(const QPoint &at)
