@@ -23,7 +23,7 @@ private slots:
     void reopenTogglesOnceLaunched();
     void settingsReachTheWindow();
     void rootItemReportsItsHeight();
-    void settingsActionShowsTheWindowForNow();
+    void settingsActionOpensTheSettingsWindow();
 
 private:
     SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
@@ -99,15 +99,18 @@ void AppDelegateTest::rootItemReportsItsHeight()
     QCOMPARE(panel()->rootItem()->width(), 680.0 + 128);
 }
 
-void AppDelegateTest::settingsActionShowsTheWindowForNow()
+void AppDelegateTest::settingsActionOpensTheSettingsWindow()
 {
     QVERIFY(delegate->finishLaunching());
     QTRY_VERIFY(delegate->model().panelPresented());
-    delegate->panelController()->hide();
-    QTRY_VERIFY(!panel()->isVisible());
-    // Until there is a settings window, the search window stands in for it.
+    QVERIFY(!delegate->settingsWindow());
     delegate->handle(LaunchRequest{LaunchRequest::Kind::settings, {}});
-    QTRY_VERIFY(panel()->isVisible());
+    QVERIFY(delegate->settingsWindow());
+    QVERIFY(delegate->settingsWindow()->window());
+    QTRY_VERIFY(delegate->settingsWindow()->window()->isVisible());
+    // Hiding the program's windows takes it off the screen too.
+    delegate->hideWindows();
+    QTRY_VERIFY(!delegate->settingsWindow()->window()->isVisible());
 }
 
 int main(int argc, char *argv[])
