@@ -190,6 +190,7 @@ public:
     Q_INVOKABLE void openSelection();
     // open first, then copyLink with a web link, then download with a download target or state.
     QList<RowAction> rowActions(const SearchResult &result) const;
+    static QList<RowAction> rowActions(const SearchResult &result, bool hasDownloadState);
     // Opens the file in the browser, selecting its row first when `selects`.
     void open(const SearchResult &result, bool selects);
     Q_INVOKABLE void open(const QString &resultID, bool selects);

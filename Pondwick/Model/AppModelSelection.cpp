@@ -47,10 +47,15 @@ std::optional<QString> AppModel::returnTarget() const
 
 QList<AppModel::RowAction> AppModel::rowActions(const SearchResult &result) const
 {
+    return rowActions(result, m_downloads->contains(result.id));
+}
+
+QList<AppModel::RowAction> AppModel::rowActions(const SearchResult &result, bool hasDownloadState)
+{
     QList<RowAction> actions{RowAction::Open};
     if (result.webViewURL)
         actions.append(RowAction::CopyLink);
-    if (result.downloadTarget() || m_downloads->contains(result.id))
+    if (result.downloadTarget() || hasDownloadState)
         actions.append(RowAction::Download);
     return actions;
 }

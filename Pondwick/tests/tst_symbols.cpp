@@ -1,7 +1,9 @@
 #include "Model/QuickAction.h"
 #include "Window/FileKind.h"
+#include "Window/ResultRowPresenter.h"
 #include "Window/SymbolIcon.h"
 #include "Window/SymbolTable.h"
+#include "Window/UploadRowPresenter.h"
 #include "Window/ViewSizeButtonPresenter.h"
 
 #include <QDir>
@@ -68,6 +70,48 @@ QSet<QString> namesInQml(const QString &folder)
         }
     }
     return names;
+}
+
+// The symbols the row presenters choose: download icons, action chips and upload controls, in every
+// state they know.
+void addRowSymbols(const std::function<void(const QString &, const QString &)> &addName)
+{
+    // The ring and the spinner draw no symbol.
+    const auto add = [&](const QString &name, const QString &user) {
+        if (!name.isEmpty())
+            addName(name, user);
+    };
+    using Download = AppModel::DownloadState;
+    const std::optional<Download> downloads[] = {std::nullopt,
+                                                 Download::downloading(0.5),
+                                                 Download::downloading(),
+                                                 Download::finished(std::nullopt),
+                                                 Download::failed(QStringLiteral("No.")),
+                                                 Download::waitingForAccess()};
+    SearchResult file;
+    file.mimeType = QStringLiteral("application/pdf");
+    file.canDownload = true;
+    file.webViewURL = QUrl(QStringLiteral("https://drive.google.com/file/d/f/view"));
+    for (const auto &download : downloads) {
+        for (const bool hovered : {false, true})
+            add(DownloadButtonPresenter::icon(download, hovered, 22).symbol, QStringLiteral("download button"));
+        for (const bool copied : {false, true}) {
+            for (const auto &chip : ResultRowPresenter::chips(file, download, true, AppModel::RowAction::open, copied))
+                add(chip.downloadIcon ? chip.downloadIcon->symbol : chip.symbol, QStringLiteral("row action chips"));
+        }
+    }
+    using Upload = UploadQueue::State;
+    const UploadedFile uploaded{QStringLiteral("d"), QStringLiteral("a.pdf"), QUrl(QStringLiteral("https://x.test/d"))};
+    for (const Upload &state :
+         {Upload::queued(), Upload::waitingForAccess(), Upload::uploading(0.5), Upload::finished(uploaded),
+          Upload::removing(uploaded), Upload::removed(), Upload::failed(QStringLiteral("Stopped."))}) {
+        UploadQueue::Item item;
+        item.state = state;
+        for (const bool copied : {false, true}) {
+            for (const auto &control : UploadRowPresenter::controls(item, copied))
+                add(control.symbol, QStringLiteral("upload row controls"));
+        }
+    }
 }
 
 } // namespace
@@ -139,6 +183,7 @@ void SymbolsTest::everyNameInUseIsListed_data()
     add(viewSize.symbol(), QStringLiteral("view-size button"));
     viewSize.setIsLarge(true);
     add(viewSize.symbol(), QStringLiteral("view-size button"));
+    addRowSymbols(add);
 
     const QString sources = QStringLiteral(PONDWICK_SOURCE_DIR);
     for (const QString &folder : {QStringLiteral("Pondwick/Window/qml"), QStringLiteral("Pondwick/tests/gallery")}) {

@@ -9,6 +9,7 @@ namespace Pondwick::PlatformTexts {
 inline const QString offline = QStringLiteral("The computer is offline. Check the connection, then try again.");
 inline const QString keyringSaveFailed = QStringLiteral("The app could not save the sign-in to the keyring.");
 inline const QString showInFileManager = QStringLiteral("Show in File Manager");
+inline const QString clickToShowFile = QStringLiteral("Click to show the file in the file manager.");
 
 inline QString includeControlOrMeta()
 {

@@ -23,6 +23,8 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("keyring") << PlatformTexts::keyringSaveFailed
                              << "The app could not save the sign-in to the keyring.";
     QTest::newRow("reveal a download") << PlatformTexts::showInFileManager << "Show in File Manager";
+    QTest::newRow("click to show the file")
+        << PlatformTexts::clickToShowFile << "Click to show the file in the file manager.";
     QTest::newRow("modifiers") << PlatformTexts::includeControlOrMeta()
                                << "Include Ctrl or Meta, so that the shortcut does not get in the way of typing.";
     QTest::newRow("desktop already uses")

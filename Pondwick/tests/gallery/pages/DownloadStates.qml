@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pondwick
+
+// One downloadable file in each download state: idle with the download button, hovered, and
+// selected with the Download chip chosen (which shows the hovered icon).
+Rectangle {
+    id: page
+
+    readonly property date now: new Date(Date.UTC(2026, 5, 15, 12, 0))
+    readonly property var downloads: [
+        {},
+        { kind: "Downloading", fraction: 0.42 },
+        { kind: "Downloading" },
+        { kind: "WaitingForAccess" },
+        { kind: "Finished", file: "/home/user/Downloads/Budget.pdf" },
+        { kind: "Failed", message: "Google refused the download." }
+    ]
+    readonly property var labels: ["none", "downloading 42%", "downloading, size unknown", "waiting for access", "finished", "failed"]
+    property bool chosen
+    property bool hovered
+
+    width: 760
+    height: rows.height + 24
+    color: WindowStyle.panelGlass
+
+    Column {
+        id: rows
+        y: 12
+        width: parent.width
+
+        Repeater {
+            model: page.downloads.length
+
+            delegate: Item {
+                id: line
+
+                required property int index
+
+                width: rows.width
+                height: 64
+
+                Text {
+                    x: 12
+                    width: 110
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.labels[line.index]
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+                ResultRow {
+                    x: 120
+                    width: parent.width - 200
+                    height: parent.height
+                    now: page.now
+                    result: ({
+                            id: "f" + line.index,
+                            name: "Budget.pdf",
+                            mimeType: "application/pdf",
+                            ownerIsMe: true,
+                            ownerName: "Ana Lima",
+                            modifiedTime: new Date(Date.UTC(2026, 3, 2)),
+                            webViewURL: "https://drive.google.com/file/d/f1/view",
+                            size: 2400000,
+                            hasDownloadTarget: true
+                        })
+                    downloadState: page.downloads[line.index]
+                    isSelected: page.chosen
+                    rowAction: 1 // AppModel.RowAction: download
+                }
+                DownloadButton {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    downloadState: page.downloads[line.index]
+                    size: 2400000
+                    isHovered: page.hovered
+                }
+            }
+        }
+    }
+
+    states: [
+        State {
+            name: "idle"
+        },
+        State {
+            name: "hovered"
+            PropertyChanges {
+                target: page
+                hovered: true
+            }
+        },
+        State {
+            name: "chipChosen"
+            PropertyChanges {
+                target: page
+                chosen: true
+            }
+        }
+    ]
+}
