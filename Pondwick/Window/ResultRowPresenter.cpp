@@ -147,12 +147,12 @@ QString ResultRowPresenter::downloadChipTitle(const std::optional<DownloadState>
     if (!download)
         return QStringLiteral("Download");
     switch (download->kind) {
-    case DownloadQueue::StateKind::finished:
+    case DownloadQueue::StateKind::Finished:
         return PlatformTexts::showInFileManager;
-    case DownloadQueue::StateKind::failed:
+    case DownloadQueue::StateKind::Failed:
         return QStringLiteral("Try Again");
-    case DownloadQueue::StateKind::downloading:
-    case DownloadQueue::StateKind::waitingForAccess:
+    case DownloadQueue::StateKind::Downloading:
+    case DownloadQueue::StateKind::WaitingForAccess:
         break;
     }
     return QStringLiteral("Stop");
@@ -211,6 +211,7 @@ ResultRowPresenter::ResultRowPresenter(QObject *parent) : QObject(parent)
 
 void ResultRowPresenter::setResult(const QVariant &result)
 {
+    m_follower.follow(result, this, QMetaMethod::fromSignal(&ResultRowPresenter::inputsChanged));
     setInput(this, m_result, result, &ResultRowPresenter::inputsChanged);
 }
 
@@ -265,16 +266,6 @@ void ResultRowPresenter::setRowAction(int action)
     setInput(this, m_rowAction, known, &ResultRowPresenter::inputsChanged);
 }
 
-void ResultRowPresenter::setHoveredChip(int chip)
-{
-    setInput(this, m_hoveredChip, chip, &ResultRowPresenter::inputsChanged);
-}
-
-void ResultRowPresenter::setHoveredFolder(int folder)
-{
-    setInput(this, m_hoveredFolder, folder, &ResultRowPresenter::inputsChanged);
-}
-
 void ResultRowPresenter::setPathNaturalWidths(const QVariantList &widths)
 {
     setInput(this, m_pathNaturalWidths, widths, &ResultRowPresenter::pathWidthsChanged);
@@ -287,7 +278,7 @@ void ResultRowPresenter::setPathAvailableWidth(double width)
 
 SearchResult ResultRowPresenter::file() const
 {
-    return RowValues::searchResult(m_result);
+    return RowValues::searchResult(m_follower.live(m_result));
 }
 
 std::optional<DownloadQueue::State> ResultRowPresenter::download() const
@@ -317,12 +308,12 @@ QString ResultRowPresenter::accessibleName() const
 
 QString ResultRowPresenter::mimeType() const
 {
-    return RowValues::field(m_result, "mimeType").toString();
+    return RowValues::field(m_follower.live(m_result), "mimeType").toString();
 }
 
 QString ResultRowPresenter::fileName() const
 {
-    return RowValues::field(m_result, "name").toString();
+    return RowValues::field(m_follower.live(m_result), "name").toString();
 }
 
 bool ResultRowPresenter::showsPathLine() const
@@ -339,25 +330,29 @@ QVariantList ResultRowPresenter::pathItems() const
 {
     static const char *const kinds[] = {"gap", "name", "button"};
     const auto record = [](const QString &kind, const QString &text, const QString &help, const QUrl &url,
-                           const QColor &color, bool underlined, const QString &accessibleName) {
+                           const QColor &color, const QColor &hoveredColor, bool hoveredUnderline,
+                           const QString &accessibleName) {
         return QVariantMap{{QStringLiteral("kind"), kind},
                            {QStringLiteral("text"), text},
                            {QStringLiteral("help"), help},
                            {QStringLiteral("url"), url},
                            {QStringLiteral("color"), color},
-                           {QStringLiteral("underlined"), underlined},
+                           {QStringLiteral("hoveredColor"), hoveredColor},
+                           {QStringLiteral("hoveredUnderline"), hoveredUnderline},
                            {QStringLiteral("accessibleName"), accessibleName}};
     };
+    const QColor plain = whiteAt(0.45);
     QVariantList items;
     for (const PathItem &item : pathLine(RowValues::folderPath(m_folderPath))) {
         if (!items.isEmpty())
-            items.append(record(QStringLiteral("separator"), QStringLiteral("›"), {}, {}, whiteAt(0.45), false, {}));
-        const bool isButton = item.kind == PathItem::Kind::button;
-        const bool hovered = isButton && items.size() == m_hoveredFolder;
-        items.append(record(QString::fromLatin1(kinds[int(item.kind)]), item.text,
-                            isButton ? folderButtonHelp : item.help, item.url,
-                            isButton ? folderButtonColor(hovered) : whiteAt(0.45), hovered,
-                            isButton ? folderButtonLabel(item.text) : item.text));
+            items.append(record(QStringLiteral("separator"), QStringLiteral("›"), {}, {}, plain, plain, false, {}));
+        if (item.kind == PathItem::Kind::button) {
+            items.append(record(QStringLiteral("button"), item.text, folderButtonHelp, item.url,
+                                folderButtonColor(false), folderButtonColor(true), true, folderButtonLabel(item.text)));
+        } else {
+            items.append(record(QString::fromLatin1(kinds[int(item.kind)]), item.text, item.help, {}, plain, plain,
+                                false, item.text));
+        }
     }
     return items;
 }
@@ -413,21 +408,18 @@ bool ResultRowPresenter::showsDownloadButton() const
 
 QVariantList ResultRowPresenter::chipFields() const
 {
-    const QMetaEnum actions = QMetaEnum::fromType<RowAction>();
     QVariantList fields;
-    int index = 0;
     for (const Chip &chip : chips(file(), download(), m_isSelected, m_rowAction, m_linkCopied)) {
         fields.append(QVariantMap{
-            {QStringLiteral("action"), QString::fromLatin1(actions.valueToKey(int(chip.action)))},
+            {QStringLiteral("action"), int(chip.action)},
             {QStringLiteral("title"), chip.title},
             {QStringLiteral("isChosen"), chip.isChosen},
-            {QStringLiteral("isOpen"), chipIsOpen(chip.isChosen, index == m_hoveredChip, chip.showsTitle)},
+            {QStringLiteral("showsTitle"), chip.showsTitle},
             {QStringLiteral("symbol"), chip.symbol},
             {QStringLiteral("color"), chip.color},
             {QStringLiteral("icon"), chip.downloadIcon ? QVariant(chip.downloadIcon->toMap()) : QVariant()},
             {QStringLiteral("accessibleHint"), chip.accessibilityHint},
         });
-        ++index;
     }
     return fields;
 }

@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 #include "Window/DateText.h"
 #include "Window/DownloadButtonPresenter.h"
+#include "Window/RecordFollower.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -40,9 +41,6 @@ class ResultRowPresenter : public QObject {
     Q_PROPERTY(bool showsOpenedTime READ showsOpenedTime WRITE setShowsOpenedTime NOTIFY inputsChanged)
     // The AppModel.RowAction value that Return runs on the selected row.
     Q_PROPERTY(int rowAction READ rowAction WRITE setRowAction NOTIFY inputsChanged)
-    // The chip and the path-line item under the pointer; -1 for none.
-    Q_PROPERTY(int hoveredChip READ hoveredChip WRITE setHoveredChip NOTIFY inputsChanged)
-    Q_PROPERTY(int hoveredFolder READ hoveredFolder WRITE setHoveredFolder NOTIFY inputsChanged)
 
     Q_PROPERTY(QString title READ titleText NOTIFY inputsChanged)
     Q_PROPERTY(QString facts READ factsText NOTIFY inputsChanged)
@@ -53,7 +51,8 @@ class ResultRowPresenter : public QObject {
     Q_PROPERTY(bool showsPathLine READ showsPathLine NOTIFY inputsChanged)
     Q_PROPERTY(bool pathKnown READ pathKnown NOTIFY inputsChanged)
     // The path line after its folder symbol: records with kind ("gap", "name", "button" or the
-    // "separator" between them), text, help, url, color, underlined and accessibleName.
+    // "separator" between them), text, help, url, color, and under the pointer hoveredColor and
+    // hoveredUnderline, and accessibleName.
     Q_PROPERTY(QVariantList pathItems READ pathItems NOTIFY inputsChanged)
     // The width each path item takes uncut, in the order of `pathItems`, and the width the line
     // offers them (after its folder symbol); the views measure both.
@@ -70,8 +69,9 @@ class ResultRowPresenter : public QObject {
     Q_PROPERTY(bool showsIdle READ showsIdle NOTIFY inputsChanged)
     Q_PROPERTY(bool showsReturnHint READ showsReturnHint NOTIFY inputsChanged)
     Q_PROPERTY(bool showsDownloadButton READ showsDownloadButton NOTIFY inputsChanged)
-    // The chips in order: records with action ("open", "copyLink", "download"), title, isChosen, isOpen,
-    // symbol, color, icon (the download icon's record, for the download chip) and accessibleHint.
+    // The chips in order: records with action (an AppModel.RowAction value), title, isChosen,
+    // showsTitle, symbol, color, icon (the download icon's record, for the download chip) and
+    // accessibleHint. Whether a chip is open follows its own pointer: chipIsOpen().
     Q_PROPERTY(QVariantList chips READ chipFields NOTIFY inputsChanged)
     // The white behind the row, and whether the drop target's border shows.
     Q_PROPERTY(double highlight READ highlight NOTIFY inputsChanged)
@@ -161,7 +161,7 @@ public:
                              RowAction rowAction, bool linkCopied);
     static QString downloadChipTitle(const std::optional<DownloadState> &download);
     // A chip shows its title and capsule while chosen, hovered or told to.
-    static bool chipIsOpen(bool isChosen, bool isHovered, bool showsTitle);
+    Q_INVOKABLE static bool chipIsOpen(bool isChosen, bool isHovered, bool showsTitle);
     // A folder button's text: brighter and underlined under the pointer.
     static QColor folderButtonColor(bool isHovered);
 
@@ -189,10 +189,6 @@ public:
     void setShowsOpenedTime(bool shows);
     int rowAction() const { return int(m_rowAction); }
     void setRowAction(int action);
-    int hoveredChip() const { return m_hoveredChip; }
-    void setHoveredChip(int chip);
-    int hoveredFolder() const { return m_hoveredFolder; }
-    void setHoveredFolder(int folder);
     QVariantList pathNaturalWidths() const { return m_pathNaturalWidths; }
     void setPathNaturalWidths(const QVariantList &widths);
     double pathAvailableWidth() const { return m_pathAvailableWidth; }
@@ -230,6 +226,7 @@ private:
     Trailing currentTrailing() const;
 
     QVariant m_result;
+    RecordFollower m_follower;
     QVariant m_folderPath;
     QVariant m_downloadState;
     QDateTime m_now;
@@ -240,8 +237,6 @@ private:
     bool m_linkCopied = false;
     bool m_showsOpenedTime = false;
     RowAction m_rowAction = RowAction::Open;
-    int m_hoveredChip = -1;
-    int m_hoveredFolder = -1;
     QVariantList m_pathNaturalWidths;
     double m_pathAvailableWidth = 0;
 };

@@ -28,16 +28,14 @@ std::optional<QUrl> optionalUrl(const QVariant &value)
     return url.isEmpty() ? std::nullopt : std::optional(url);
 }
 
-// An enumeration's value from its number or its key, in either case of the first letter.
+// An enumeration's value from its number or its key.
 template<typename E> std::optional<E> enumValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     const QMetaEnum meta = QMetaEnum::fromType<E>();
     if (value.typeId() == QMetaType::QString) {
-        QByteArray key = value.toString().toLatin1();
-        if (!key.isEmpty())
-            key[0] = char(QChar::toLower(uchar(key[0])));
+        const QByteArray key = value.toString().toLatin1();
         bool found = false;
         const int number = meta.keyToValue(key.constData(), &found);
         return found ? std::optional(E(number)) : std::nullopt;

@@ -130,17 +130,13 @@ QColor UploadRowPresenter::iconButtonColor(const std::optional<QColor> &tint, bo
 
 void UploadRowPresenter::setItem(const QVariant &item)
 {
+    m_follower.follow(item, this, QMetaMethod::fromSignal(&UploadRowPresenter::inputsChanged));
     setInput(this, m_item, item, &UploadRowPresenter::inputsChanged);
 }
 
 void UploadRowPresenter::setLinkCopied(bool copied)
 {
     setInput(this, m_linkCopied, copied, &UploadRowPresenter::inputsChanged);
-}
-
-void UploadRowPresenter::setHoveredControl(int control)
-{
-    setInput(this, m_hoveredControl, control, &UploadRowPresenter::inputsChanged);
 }
 
 QColor UploadRowPresenter::detailColor() const
@@ -153,8 +149,7 @@ QVariantList UploadRowPresenter::controlFields() const
     static const char *const kinds[] = {"button", "ring", "spinner"};
     const QMetaEnum actions = QMetaEnum::fromType<Action>();
     QVariantList fields;
-    int index = 0;
-    for (const Control &control : controls(RowValues::uploadItem(m_item), m_linkCopied)) {
+    for (const Control &control : controls(RowValues::uploadItem(m_follower.live(m_item)), m_linkCopied)) {
         fields.append(QVariantMap{
             {QStringLiteral("kind"), QString::fromLatin1(kinds[int(control.kind)])},
             {QStringLiteral("action"), QString::fromLatin1(actions.valueToKey(int(control.action)))},
@@ -162,10 +157,10 @@ QVariantList UploadRowPresenter::controlFields() const
             {QStringLiteral("help"), control.help},
             {QStringLiteral("accessibleName"), control.label},
             {QStringLiteral("accessibleValue"), control.value},
-            {QStringLiteral("color"), iconButtonColor(control.tint, index == m_hoveredControl)},
+            {QStringLiteral("color"), iconButtonColor(control.tint, false)},
+            {QStringLiteral("hoveredColor"), iconButtonColor(control.tint, true)},
             {QStringLiteral("fraction"), control.fraction},
         });
-        ++index;
     }
     return fields;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/UploadQueue.h"
+#include "Window/RecordFollower.h"
 #include "Window/RowValues.h"
 
 #include <QColor>
@@ -22,8 +23,6 @@ class UploadRowPresenter : public QObject {
     // The item: a record with the upload queue's roles (the list's model data, or a map).
     Q_PROPERTY(QVariant item READ item WRITE setItem NOTIFY inputsChanged)
     Q_PROPERTY(bool linkCopied READ linkCopied WRITE setLinkCopied NOTIFY inputsChanged)
-    // The control under the pointer; -1 for none.
-    Q_PROPERTY(int hoveredControl READ hoveredControl WRITE setHoveredControl NOTIFY inputsChanged)
 
     Q_PROPERTY(QString name READ name NOTIFY inputsChanged)
     Q_PROPERTY(QString mimeType READ mimeType NOTIFY inputsChanged)
@@ -34,7 +33,8 @@ class UploadRowPresenter : public QObject {
     // The name and the detail, read as one.
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY inputsChanged)
     // Left to right: records with kind ("button", "ring", "spinner"), action (an Action key),
-    // symbol, help, accessibleName, accessibleValue, color and fraction.
+    // symbol, help, accessibleName, accessibleValue, color (hoveredColor under the pointer) and
+    // fraction.
     Q_PROPERTY(QVariantList controls READ controlFields NOTIFY inputsChanged)
 
 public:
@@ -81,13 +81,11 @@ public:
     void setItem(const QVariant &item);
     bool linkCopied() const { return m_linkCopied; }
     void setLinkCopied(bool copied);
-    int hoveredControl() const { return m_hoveredControl; }
-    void setHoveredControl(int control);
 
-    QString name() const { return RowValues::uploadItem(m_item).name; }
-    QString mimeType() const { return RowValues::uploadItem(m_item).mimeType; }
-    QString detailText() const { return detail(RowValues::uploadItem(m_item)).text; }
-    bool detailIsWarning() const { return detail(RowValues::uploadItem(m_item)).isWarning; }
+    QString name() const { return RowValues::uploadItem(m_follower.live(m_item)).name; }
+    QString mimeType() const { return RowValues::uploadItem(m_follower.live(m_item)).mimeType; }
+    QString detailText() const { return detail(RowValues::uploadItem(m_follower.live(m_item))).text; }
+    bool detailIsWarning() const { return detail(RowValues::uploadItem(m_follower.live(m_item))).isWarning; }
     QColor detailColor() const;
     QString accessibleName() const { return name() + QStringLiteral(", ") + detailText(); }
     QVariantList controlFields() const;
@@ -97,8 +95,8 @@ signals:
 
 private:
     QVariant m_item;
+    RecordFollower m_follower;
     bool m_linkCopied = false;
-    int m_hoveredControl = -1;
 };
 
 } // namespace Pondwick

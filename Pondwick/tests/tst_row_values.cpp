@@ -1,6 +1,6 @@
-#include "Model/ResultListModel.h"
 #include "Window/DownloadButtonPresenter.h"
 #include "Window/ListRowPresenter.h"
+#include "Window/ResultListModel.h"
 #include "Window/ResultRowPresenter.h"
 #include "Window/RowValues.h"
 #include "Window/UploadListPresenter.h"
@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
@@ -23,6 +25,24 @@ Q_DECLARE_METATYPE(OptionalDownload)
 
 // The values QML hands the row presenters read back as the model gave them, and the presenters'
 // outputs following their inputs.
+// An upload list delegate's model data: its fields change in place.
+class UploadRecord : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name NOTIFY nameChanged)
+    Q_PROPERTY(QVariant state MEMBER state NOTIFY stateChanged)
+    Q_PROPERTY(QVariant webViewURL MEMBER webViewURL NOTIFY webViewURLChanged)
+
+public:
+    QString name;
+    QVariant state;
+    QVariant webViewURL;
+
+signals:
+    void nameChanged();
+    void stateChanged();
+    void webViewURLChanged();
+};
+
 class RowValuesTest : public QObject {
     Q_OBJECT
 
@@ -33,6 +53,7 @@ private slots:
     void downloadStates_data();
     void downloadStates();
     void uploadItems();
+    void objectRecordsAreFollowed();
     void resultRowFollowsItsInputs();
     void downloadHintReadsTheFolderAsItIsNow();
     void listRowKinds();
@@ -40,6 +61,14 @@ private slots:
 };
 
 namespace {
+
+// The fields of a result keyed by the result list's role names, as a list delegate reads them.
+QVariantMap roles(const SearchResult &result)
+{
+    Pondwick::Test::ModelHarness harness;
+    const ResultListModel list(harness.model.get());
+    return list.fields(result);
+}
 
 SearchResult result(const QString &mimeType, bool canDownload)
 {
@@ -98,7 +127,7 @@ void RowValuesTest::searchResultsRoundTrip_data()
 void RowValuesTest::searchResultsRoundTrip()
 {
     QFETCH(SearchResult, original);
-    const SearchResult rebuilt = RowValues::searchResult(ResultListModel::fields(original));
+    const SearchResult rebuilt = RowValues::searchResult(roles(original));
     const QDateTime now(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
     const DateText dates(FormatLocale::pinned("en_US", "UTC"));
     QCOMPARE(rebuilt.id, original.id);
@@ -197,11 +226,47 @@ void RowValuesTest::uploadItems()
 }
 
 // A row's outputs follow each input, and announce only real changes.
+// A record given as an object is read again when its fields change, and reads as none once gone.
+void RowValuesTest::objectRecordsAreFollowed()
+{
+    auto record = std::make_unique<UploadRecord>();
+    record->setProperty("name", QStringLiteral("Plan.pdf"));
+    UploadRowPresenter row;
+    row.setItem(QVariant::fromValue<QObject *>(record.get()));
+    QCOMPARE(row.detailText(), QStringLiteral("Waiting to upload to My Drive"));
+
+    QSignalSpy changed(&row, &UploadRowPresenter::inputsChanged);
+    record->setProperty("webViewURL", QUrl(QStringLiteral("https://drive.google.com/file/d/u1/view")));
+    record->setProperty("state", QVariant::fromValue(UploadQueue::StateKind::Finished));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(row.detailText(), QStringLiteral("Uploaded to My Drive"));
+    QCOMPARE(row.controlFields().size(), 3);
+
+    // Another record: the first one's changes no longer reach the row.
+    UploadRecord other;
+    other.name = QStringLiteral("Other.pdf");
+    row.setItem(QVariant::fromValue<QObject *>(&other));
+    changed.clear();
+    record->setProperty("name", QStringLiteral("Renamed.pdf"));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(row.name(), QStringLiteral("Other.pdf"));
+
+    // A result row follows its record the same way.
+    ResultRowPresenter result;
+    result.setResult(QVariant::fromValue<QObject *>(record.get()));
+    QSignalSpy resultChanged(&result, &ResultRowPresenter::inputsChanged);
+    record->setProperty("name", QStringLiteral("Budget.pdf"));
+    QCOMPARE(resultChanged.count(), 1);
+    QCOMPARE(result.titleText(), QStringLiteral("Budget.pdf"));
+    record.reset();
+    QCOMPARE(result.titleText(), QStringLiteral("Untitled"));
+}
+
 void RowValuesTest::resultRowFollowsItsInputs()
 {
     ResultRowPresenter row;
     QSignalSpy changed(&row, &ResultRowPresenter::inputsChanged);
-    row.setResult(ResultListModel::fields(result(QStringLiteral("application/pdf"), true)));
+    row.setResult(roles(result(QStringLiteral("application/pdf"), true)));
     row.setNow(QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC));
     QCOMPARE(changed.count(), 2);
     row.setIsHovered(false);
@@ -218,19 +283,15 @@ void RowValuesTest::resultRowFollowsItsInputs()
     QCOMPARE(chipTitles(row.pathItems(), "kind"), (QStringList{"button", "separator", "name"}));
     QCOMPARE(chipTitles(row.pathItems(), "accessibleName"), (QStringList{"Open folder F1", "", "F2"}));
     QCOMPARE(chipTitles(row.pathItems(), "help"), (QStringList{"Open this folder in the browser", "", ""}));
-    QCOMPARE(row.pathItems().first().toMap().value("underlined").toBool(), false);
-    row.setHoveredFolder(0);
-    QCOMPARE(row.pathItems().first().toMap().value("underlined").toBool(), true);
+    QCOMPARE(chipTitles(row.pathItems(), "hoveredUnderline"), (QStringList{"true", "false", "false"}));
 
     row.setIsSelected(true);
     row.setRowAction(int(AppModel::RowAction::Download));
     QVERIFY(row.showsChips() && !row.showsDownloadButton() && !row.showsReturnHint());
     QCOMPARE(row.highlight(), 0.14);
     QCOMPARE(chipTitles(row.chipFields()), (QStringList{"Open", "Copy Link", "Download"}));
-    QCOMPARE(chipTitles(row.chipFields(), "isOpen"), (QStringList{"false", "false", "true"}));
-    row.setHoveredChip(0);
-    QCOMPARE(chipTitles(row.chipFields(), "isOpen"), (QStringList{"true", "false", "true"}));
-    row.setDownloadState(QVariantMap{{"kind", QVariant::fromValue(DownloadQueue::StateKind::finished)}});
+    QCOMPARE(chipTitles(row.chipFields(), "isChosen"), (QStringList{"false", "false", "true"}));
+    row.setDownloadState(QVariantMap{{"kind", QVariant::fromValue(DownloadQueue::StateKind::Finished)}});
     QCOMPARE(chipTitles(row.chipFields()).last(), QStringLiteral("Show in File Manager"));
 
     row.setIsDropTarget(true);
@@ -268,7 +329,7 @@ void RowValuesTest::downloadHintReadsTheFolderAsItIsNow()
     QCOMPARE(qRound(button.iconFields().value("color").value<QColor>().alphaF() * 100), 95);
 
     button.setState(
-        QVariantMap{{"kind", QVariant::fromValue(DownloadQueue::StateKind::downloading)}, {"fraction", 0.29}});
+        QVariantMap{{"kind", QVariant::fromValue(DownloadQueue::StateKind::Downloading)}, {"fraction", 0.29}});
     QCOMPARE(button.accessibleValue(), QStringLiteral("29 percent"));
     QCOMPARE(button.iconFields().value("kind").toString(), QStringLiteral("ring"));
 }
@@ -305,14 +366,13 @@ void RowValuesTest::listRowKinds()
 void RowValuesTest::uploadRowAndList()
 {
     UploadRowPresenter row;
-    row.setItem(QVariantMap{{"state", QVariant::fromValue(UploadQueue::StateKind::failed)}, {"message", "Stopped."}});
+    row.setItem(QVariantMap{{"state", QVariant::fromValue(UploadQueue::StateKind::Failed)}, {"message", "Stopped."}});
     QCOMPARE(row.detailText(), QStringLiteral("Stopped."));
     QVERIFY(row.detailIsWarning());
     const QVariantMap retry = row.controlFields().first().toMap();
     QCOMPARE(retry.value("action").toString(), QStringLiteral("retry"));
     QCOMPARE(qRound(retry.value("color").value<QColor>().alphaF() * 100), 70);
-    row.setHoveredControl(0);
-    QCOMPARE(qRound(row.controlFields().first().toMap().value("color").value<QColor>().alphaF() * 100), 95);
+    QCOMPARE(qRound(retry.value("hoveredColor").value<QColor>().alphaF() * 100), 95);
 
     UploadListPresenter list;
     QSignalSpy changed(&list, &UploadListPresenter::countChanged);

@@ -193,7 +193,7 @@ void RowViewsTest::uploadListHeight()
         auto *item = new QStandardItem;
         item->setData(QStringLiteral("00000000-0000-0000-0000-00000000000%1").arg(i + 1), Qt::UserRole + 1);
         item->setData(QStringLiteral("File %1.pdf").arg(i + 1), Qt::UserRole + 2);
-        item->setData(QStringLiteral("queued"), Qt::UserRole + 3);
+        item->setData(QStringLiteral("Queued"), Qt::UserRole + 3);
         queue.appendRow(item);
     }
     QQuickItem *section = show("import QtQuick\nimport Pondwick\nUploadsSection { width: 680 }", QSize(680, 400));

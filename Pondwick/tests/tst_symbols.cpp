@@ -81,7 +81,7 @@ void addRowSymbols(const std::function<void(const QString &, const QString &)> &
         if (!name.isEmpty())
             addName(name, user);
     };
-    using Download = AppModel::DownloadState;
+    using Download = DownloadQueue::State;
     const std::optional<Download> downloads[] = {std::nullopt,
                                                  Download::downloading(0.5),
                                                  Download::downloading(),
@@ -96,7 +96,7 @@ void addRowSymbols(const std::function<void(const QString &, const QString &)> &
         for (const bool hovered : {false, true})
             add(DownloadButtonPresenter::icon(download, hovered, 22).symbol, QStringLiteral("download button"));
         for (const bool copied : {false, true}) {
-            for (const auto &chip : ResultRowPresenter::chips(file, download, true, AppModel::RowAction::open, copied))
+            for (const auto &chip : ResultRowPresenter::chips(file, download, true, AppModel::RowAction::Open, copied))
                 add(chip.downloadIcon ? chip.downloadIcon->symbol : chip.symbol, QStringLiteral("row action chips"));
         }
     }

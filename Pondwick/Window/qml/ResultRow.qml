@@ -163,10 +163,9 @@ RowFrame {
                         text: segment.modelData.text
                         otherwise: segment.modelData.help
                         accessibleName: segment.modelData.accessibleName
-                        underlined: segment.modelData.underlined
+                        underlined: segment.hovered && segment.modelData.hoveredUnderline
                         font.pixelSize: 13
-                        color: segment.modelData.color
-                        onHoveredChanged: presenter.hoveredFolder = hovered ? segment.index : -1
+                        color: segment.hovered ? segment.modelData.hoveredColor : segment.modelData.color
                         onClicked: row.openFolder(segment.modelData.url)
                     }
                 }
@@ -218,18 +217,17 @@ RowFrame {
 
                 title: chip.modelData.title
                 isChosen: chip.modelData.isChosen
-                isOpen: chip.modelData.isOpen
+                isOpen: presenter.chipIsOpen(chip.modelData.isChosen, chip.hovered, chip.modelData.showsTitle)
                 symbol: chip.modelData.symbol
                 color: chip.modelData.color
                 icon: chip.modelData.icon
                 accessibleHint: chip.modelData.accessibleHint
-                onHoveredChanged: presenter.hoveredChip = hovered ? chip.index : -1
                 onClicked: {
                     switch (chip.modelData.action) {
-                    case "copyLink":
+                    case AppModel.CopyLink:
                         row.copyLink();
                         break;
-                    case "download":
+                    case AppModel.Download:
                         row.download();
                         break;
                     default:
@@ -263,6 +261,7 @@ RowFrame {
             ToolTip.delay: 600
         }
         DownloadButton {
+            objectName: "downloadButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: presenter.showsDownloadButton
             downloadState: row.downloadState

@@ -85,8 +85,7 @@ RowFrame {
                     symbol: control.modelData.symbol
                     help: control.modelData.help
                     accessibleName: control.modelData.accessibleName
-                    color: control.modelData.color
-                    onHoveredChanged: presenter.hoveredControl = hovered ? control.index : -1
+                    color: hovered ? control.modelData.hoveredColor : control.modelData.color
                     onClicked: row.perform(control.modelData.action)
                 }
 

@@ -48,17 +48,16 @@ ColumnLayout {
             id: upload
 
             required property var model
-            required property var id
 
             width: ListView.view.width
             height: presenter.rowHeight
             item: upload.model
-            linkCopied: presenter.isCopied(upload.id, uploads.copiedID)
-            onCancel: uploads.queue.cancel(upload.id)
-            onRetry: uploads.queue.retry(upload.id)
-            onRemove: uploads.queue.remove(upload.id)
-            onOpen: uploads.open(upload.id)
-            onCopyLink: uploads.copyLink(upload.id)
+            linkCopied: presenter.isCopied(upload.model.id, uploads.copiedID)
+            onCancel: uploads.queue.cancel(upload.model.id)
+            onRetry: uploads.queue.retry(upload.model.id)
+            onRemove: uploads.queue.remove(upload.model.id)
+            onOpen: uploads.open(upload.model.id)
+            onCopyLink: uploads.copyLink(upload.model.id)
             onOpenTrash: uploads.openTrash()
         }
     }

@@ -11,11 +11,11 @@ Rectangle {
     readonly property date now: new Date(Date.UTC(2026, 5, 15, 12, 0))
     readonly property var downloads: [
         {},
-        { kind: "Downloading", fraction: 0.42 },
-        { kind: "Downloading" },
-        { kind: "WaitingForAccess" },
-        { kind: "Finished", file: "/home/user/Downloads/Budget.pdf" },
-        { kind: "Failed", message: "Google refused the download." }
+        { kind: DownloadQueue.Downloading, fraction: 0.42 },
+        { kind: DownloadQueue.Downloading },
+        { kind: DownloadQueue.WaitingForAccess },
+        { kind: DownloadQueue.Finished, file: "/home/user/Downloads/Budget.pdf" },
+        { kind: DownloadQueue.Failed, message: "Google refused the download." }
     ]
     readonly property var labels: ["none", "downloading 42%", "downloading, size unknown", "waiting for access", "finished", "failed"]
     property bool chosen
@@ -68,7 +68,7 @@ Rectangle {
                         })
                     downloadState: page.downloads[line.index]
                     isSelected: page.chosen
-                    rowAction: 1 // AppModel.RowAction: download
+                    rowAction: AppModel.Download
                 }
                 DownloadButton {
                     anchors.right: parent.right

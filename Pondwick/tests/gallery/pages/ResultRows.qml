@@ -105,7 +105,7 @@ Rectangle {
             PropertyChanges {
                 target: file
                 isSelected: true
-                rowAction: 1 // AppModel.RowAction: download
+                rowAction: AppModel.Download
             }
         },
         State {

@@ -1,0 +1,287 @@
+// The rows over the app model as the window connects them, offscreen: a result row follows its
+// file's download and folder path through the list's roles, and its clicks reach the model by the
+// row's id; an upload row's buttons reach the queue and the model by the item's id.
+
+#include "OAuth/GoogleOAuthConfig.h"
+#include "Window/AppModelPresenter.h"
+#include "support/ModelHarness.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Pondwick;
+using namespace Pondwick::Test;
+
+namespace {
+
+const QByteArray view = R"(
+import QtQuick
+import Pondwick
+
+Column {
+    id: root
+    required property AppModelPresenter app
+    width: 680
+
+    UploadsSection {
+        width: root.width
+        queue: root.app.model.uploads
+        copiedID: root.app.copiedUploadID
+        onOpen: id => root.app.model.openUpload(id)
+        onCopyLink: id => root.app.model.copyUploadLink(id)
+        onOpenTrash: root.app.model.openGoogleDriveTrash()
+    }
+    Repeater {
+        model: root.app.results
+        delegate: ResultRow {
+            id: row
+            required property var model
+            objectName: "row-" + row.model.id
+            width: root.width
+            height: 70
+            result: row.model
+            folderPath: row.model.folderPath
+            downloadState: row.model.downloadState
+            settings: root.app.model.settings
+            isSelected: root.app.selection === row.model.id
+            rowAction: root.app.model.rowAction
+            linkCopied: root.app.copiedLinkID === row.model.id
+            onOpen: root.app.model.open(row.model.id, true)
+            onDownload: root.app.model.downloadAction(row.model.id)
+            onCopyLink: root.app.model.copyLink(row.model.id)
+            onOpenFolder: url => root.app.model.openFolder(url)
+        }
+    }
+}
+)";
+
+SearchResult file(const QString &id, std::optional<QString> parentID)
+{
+    SearchResult result = page({id}).results.first();
+    result.canDownload = true;
+    result.parentID = std::move(parentID);
+    return result;
+}
+
+// The first shown item under `root`, depth first, that `matches`.
+QQuickItem *find(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (matches(root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *withText(QQuickItem *root, const QString &text)
+{
+    return find(root, [&](QQuickItem *item) { return item->property("text").toString() == text; });
+}
+
+// A row's action chip by its title.
+QQuickItem *chip(QQuickItem *root, const QString &title)
+{
+    return find(root, [&](QQuickItem *item) {
+        return item->property("title").toString() == title && item->property("isChosen").isValid();
+    });
+}
+
+QQuickItem *withSymbol(QQuickItem *root, const QString &symbol)
+{
+    return find(root, [&](QQuickItem *item) {
+        return item->property("symbol").toString() == symbol && item->property("help").isValid();
+    });
+}
+
+} // namespace
+
+class RowWiringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void resultRowFollowsItsFile();
+    void uploadRowButtonsReachTheQueue();
+
+private:
+    QQuickItem *row(const QString &id) const
+    {
+        return find(m_root.get(), [&](QQuickItem *item) { return item->objectName() == QStringLiteral("row-") + id; });
+    }
+    // A frame drawn after the changes so far: new items have their places.
+    void settle()
+    {
+        QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
+        m_window->update();
+        QVERIFY(frame.wait(5000));
+    }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        settle();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    QQuickItem *downloadButton(const QString &id) const
+    {
+        return find(row(id), [](QQuickItem *item) { return item->objectName() == QStringLiteral("downloadButton"); });
+    }
+    // As a hand does it: the pointer arrives, the chip opens (and its neighbours move), then the
+    // click.
+    void hoverAndClick(QQuickItem *item)
+    {
+        QVERIFY(item);
+        settle();
+        const auto place = [&] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QTest::mouseMove(m_window.get(), place().center().toPoint());
+        QTRY_VERIFY(item->property("hovered").toBool());
+        QRectF before;
+        for (int frames = 0; frames < 100 && place() != before; ++frames) {
+            before = place();
+            settle();
+        }
+        click(item);
+    }
+    QString downloadHelp(const QString &id) const
+    {
+        QQuickItem *button = downloadButton(id);
+        return button && button->isVisible() ? button->property("help").toString() : QString();
+    }
+
+    std::unique_ptr<ModelHarness> m_harness;
+    std::unique_ptr<AppModelPresenter> m_app;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+    QTemporaryDir m_dir;
+};
+
+void RowWiringTest::initTestCase()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+void RowWiringTest::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_harness = std::make_unique<ModelHarness>();
+    m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
+    m_engine = std::make_unique<QQmlEngine>();
+    QQmlComponent component(m_engine.get());
+    component.setData(view, QUrl::fromLocalFile(m_dir.filePath("View.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    m_root.reset(
+        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"app", QVariant::fromValue(m_app.get())}})));
+    QVERIFY2(m_root, qPrintable(component.errorString()));
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(680, 600);
+    m_root->setParentItem(m_window->contentItem());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void RowWiringTest::cleanup()
+{
+    m_root.reset();
+    m_window.reset();
+    m_engine.reset();
+    m_app.reset();
+    m_harness.reset();
+}
+
+void RowWiringTest::resultRowFollowsItsFile()
+{
+    ModelHarness &h = *m_harness;
+    SearchPage shown;
+    shown.results = {file(QStringLiteral("a"), QStringLiteral("f1")), file(QStringLiteral("b"), std::nullopt)};
+    QVERIFY(h.startSignedIn());
+    QVERIFY(h.show(QStringLiteral("plan"), shown));
+    QTRY_VERIFY(row(QStringLiteral("b")));
+
+    // The idle row's download button starts the download; the row follows it and stops it.
+    QVERIFY(downloadHelp(QStringLiteral("b")).startsWith(QStringLiteral("Download to the Downloads folder")));
+    click(downloadButton(QStringLiteral("b")));
+    QCOMPARE(h.model->downloads()->state(QStringLiteral("b"))->kind, DownloadQueue::StateKind::Downloading);
+    QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("b"));
+    QVERIFY(!h.model->downloads()->contains(QStringLiteral("a")));
+
+    // Selected now, the row shows its chips; the Download chip stops the download.
+    QTRY_VERIFY(chip(row(QStringLiteral("b")), QStringLiteral("Stop")));
+    QCOMPARE(downloadHelp(QStringLiteral("b")), QString());
+    hoverAndClick(chip(row(QStringLiteral("b")), QStringLiteral("Stop")));
+    QVERIFY(!h.model->downloads()->contains(QStringLiteral("b")));
+    QTRY_VERIFY(chip(row(QStringLiteral("b")), QStringLiteral("Download")));
+
+    // The path line fills in when the path arrives; a folder's click opens its page.
+    h.model->loadFolderPath(QStringLiteral("a"));
+    QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 1; }));
+    FolderInfo projects;
+    projects.name = QStringLiteral("Projects");
+    projects.webViewURL = QUrl(QStringLiteral("https://drive.google.com/drive/folders/f1"));
+    h.search->folders.at(0).resolve(std::optional(projects));
+    QTRY_VERIFY(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
+    h.opened.clear();
+    click(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
+    QCOMPARE(h.opened, QList<QUrl>{*projects.webViewURL});
+
+    // Another row selected by the model: its Copy Link chip copies by the row's id and turns to
+    // "Copied".
+    h.model->open(shown.results.at(0), true);
+    QTRY_VERIFY(chip(row(QStringLiteral("a")), QStringLiteral("Copy Link")));
+    QVERIFY(!chip(row(QStringLiteral("b")), QStringLiteral("Copy Link")));
+    hoverAndClick(chip(row(QStringLiteral("a")), QStringLiteral("Copy Link")));
+    QCOMPARE(h.copied, QStringList{shown.results.at(0).webViewURL->toString()});
+    QTRY_VERIFY(chip(row(QStringLiteral("a")), QStringLiteral("Copied")));
+}
+
+void RowWiringTest::uploadRowButtonsReachTheQueue()
+{
+    ModelHarness &h = *m_harness;
+    QVERIFY(h.startSignedIn());
+    QFile report(m_dir.filePath("report.pdf"));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.write("%PDF");
+    report.close();
+    h.model->uploadFiles(QStringList{report.fileName()}, UploadQueue::Destination::myDrive());
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->scopeReads.size() == 1; }));
+    h.auth->scopeReads.at(0).resolve(QSet<QString>{GoogleOAuthConfig::fileScope});
+    QVERIFY(ModelHarness::eventually([&] { return h.uploads->uploads.size() == 1; }));
+
+    // While it runs, the ring stops it.
+    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("report.pdf")));
+    const QUrl link(QStringLiteral("https://drive.google.com/file/d/up1/view"));
+    h.uploads->uploads.at(0).resolve(UploadedFile{"up1", "report.pdf", link});
+    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("Uploaded to My Drive")));
+
+    // Copy Link through the model by the item's id; the button turns into the green mark.
+    click(withSymbol(m_root.get(), QStringLiteral("link.circle")));
+    QCOMPARE(h.copied, QStringList{link.toString()});
+    QTRY_VERIFY(withSymbol(m_root.get(), QStringLiteral("checkmark.circle")));
+    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("link.circle")));
+
+    // Open through the model; remove through the queue, which leaves only the spinner.
+    click(withSymbol(m_root.get(), QStringLiteral("arrow.up.right.circle")));
+    QCOMPARE(h.opened, QList<QUrl>{link});
+    click(withSymbol(m_root.get(), QStringLiteral("trash.circle")));
+    QCOMPARE(h.model->uploads()->items().at(0).state.kind, UploadQueue::StateKind::Removing);
+    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("Moving to Google Drive's trash…")));
+    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("trash.circle")));
+    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("arrow.up.right.circle")));
+}
+
+QTEST_MAIN(RowWiringTest)
+#include "tst_row_wiring.moc"
