@@ -9,6 +9,9 @@ namespace Pondwick {
 
 namespace {
 
+// The portal answers from memory; a desktop without one is answered by the bus at once.
+constexpr int answerTimeout = 2000;
+
 // The portal wraps values in one or two variants (the older Read in two).
 QVariant unwrapped(QVariant value)
 {
@@ -26,6 +29,23 @@ QVariant unwrapped(QVariant value)
 }
 
 } // namespace
+
+MotionPreference::~MotionPreference()
+{
+    if (m_pending) {
+        m_pending->disconnect(this);
+        m_pending->waitForFinished();
+    }
+    // A connection left open at exit keeps what the bus library holds of it.
+    if (!m_ownConnection.isEmpty())
+        QDBusConnection::disconnectFromBus(m_ownConnection);
+}
+
+void MotionPreference::watchSessionPortal()
+{
+    m_ownConnection = QStringLiteral("pondwick-motion-preference");
+    watchPortal(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_ownConnection));
+}
 
 void MotionPreference::setReduceMotion(bool reduce)
 {
@@ -50,10 +70,12 @@ void MotionPreference::read(QDBusConnection connection, const QString &service, 
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, portalPath, settingsInterface, method);
     message << desktopNamespace << animationsKey;
-    auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(message), this);
+    auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, answerTimeout), this);
+    m_pending = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, connection, service, method](QDBusPendingCallWatcher *) {
                 watcher->deleteLater();
+                m_pending = nullptr;
                 const QDBusPendingReply<QDBusVariant> reply = *watcher;
                 if (!reply.isError()) {
                     apply(QVariant::fromValue(reply.value()));

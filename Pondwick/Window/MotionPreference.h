@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QObject>
 #include <QString>
@@ -22,6 +23,8 @@ public:
     static inline const QString animationsKey = QStringLiteral("enable-animations");
 
     using QObject::QObject;
+    // Waits (briefly) for a question still under way, so that nothing of it outlives the object.
+    ~MotionPreference() override;
 
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
@@ -29,6 +32,8 @@ public:
     // Asks the portal on `connection` (the session bus in the program; `service` empty on a
     // connection to the portal itself) and follows its change signal. Returns at once.
     void watchPortal(QDBusConnection connection, const QString &service = portalService);
+    // The same on a session-bus connection of its own, which it closes when it goes.
+    void watchSessionPortal();
 
 signals:
     void reduceMotionChanged();
@@ -40,6 +45,8 @@ private:
     void read(QDBusConnection connection, const QString &service, const QString &method);
     void apply(const QVariant &value);
     bool m_reduceMotion = false;
+    QDBusPendingCallWatcher *m_pending = nullptr;
+    QString m_ownConnection;
 };
 
 } // namespace Pondwick
