@@ -139,8 +139,8 @@ Item {
             visible: root.model.account === AppModel.SignedIn
             spacing: 12
 
-            // (Named "searchField" for the end-to-end test once the menus bind Ctrl+Return.)
             SearchField {
+                objectName: "searchField"
                 width: parent.width
                 model: root.model
                 isLarge: root.layout.isLarge
