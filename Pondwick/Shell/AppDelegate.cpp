@@ -31,6 +31,7 @@ AppDelegate::~AppDelegate()
     m_aboutWindow.reset();
     m_panelController.reset();
     m_commands.reset();
+    m_app.reset();
     m_model.reset();
     m_settings.reset();
 }
@@ -63,13 +64,17 @@ bool AppDelegate::finishLaunching()
     platform.makeBackdrop = [panel] { return std::make_unique<BackdropWindow>(panel); };
     m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
 
+    m_app = std::make_unique<AppModelPresenter>(&model);
+    m_motion = std::make_unique<MotionPreference>();
+    m_motion->watchSessionPortal();
+
     m_engine = std::make_unique<QQmlEngine>();
     const bool hosted =
         panel->hostRootItem(*m_engine, {
-                                           {QStringLiteral("model"), QVariant::fromValue(&model)},
-                                           {QStringLiteral("settings"), QVariant::fromValue(&settings())},
+                                           {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
                                            {QStringLiteral("layout"), QVariant::fromValue(m_panelController->layout())},
                                            {QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())},
+                                           {QStringLiteral("motion"), QVariant::fromValue(m_motion.get())},
                                        });
     if (!hosted)
         return false;

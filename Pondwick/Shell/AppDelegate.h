@@ -8,7 +8,9 @@
 #include "Shell/LinuxServices.h"
 #include "Shell/StatusItem.h"
 #include "Window/AboutWindow.h"
+#include "Window/AppModelPresenter.h"
 #include "Window/MenuCommands.h"
+#include "Window/MotionPreference.h"
 #include "Window/SearchPanelController.h"
 #include "Window/SettingsWindowController.h"
 
@@ -91,6 +93,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<AppModelPresenter> m_app;
+    std::unique_ptr<MotionPreference> m_motion;
     std::unique_ptr<SearchPanelController> m_panelController;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<MenuCommands> m_commands;

@@ -93,8 +93,10 @@ void AppDelegateTest::rootItemReportsItsHeight()
 {
     QVERIFY(delegate->finishLaunching());
     QVERIFY(panel()->rootItem());
-    // The placeholder's 78-point card with the two 64-point margins, the window's width following the layout.
-    QTRY_COMPARE(panel()->height(), 78 + 128);
+    // Without a client configuration: the message card with the two 64-point margins, the window's
+    // width following the layout.
+    QTRY_COMPARE(panel()->height(), qRound(panel()->rootItem()->height()));
+    QVERIFY(panel()->height() > 78 + 128);
     QCOMPARE(panel()->width(), 680 + 128);
     QCOMPARE(panel()->rootItem()->width(), 680.0 + 128);
 }

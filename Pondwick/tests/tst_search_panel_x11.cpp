@@ -7,6 +7,7 @@
 #include "Window/SearchPanel.h"
 
 #include <QApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -90,8 +91,9 @@ void SearchPanelX11Test::shortcutShowsTheWindowWithFocus()
     const QRect screen = panel()->QWindow::screen()->availableGeometry();
     QVERIFY(screen.contains(QPoint(1500, 900)));
     QCOMPARE(panel()->geometry().topLeft(), PanelPlacement::compactFrame(QRectF(screen), 808, 1).topLeft().toPoint());
-    // The placeholder content reported its height: a 78-point card with its margins.
-    QTRY_COMPARE(panel()->height(), 78 + 128);
+    // The window takes the height its content reports: the missing-configuration card with its margins.
+    QTRY_COMPARE(panel()->height(), qRound(panel()->rootItem()->height()));
+    QVERIFY(panel()->height() > 78 + 128);
 
     tapShortcut();
     QTRY_VERIFY(!isShown());

@@ -82,4 +82,8 @@ inline const QString symbolsCreditBefore = QStringLiteral("Symbols from the Adwa
 inline const QString symbolsCreditLink = QStringLiteral("GNOME Project");
 inline const QString symbolsCreditAfter = QStringLiteral(".");
 
+// The configuration is read when the program starts; nothing is rebuilt.
+inline const QString missingConfigurationDetail =
+    QStringLiteral("Run scripts/make-client-config, then open Pondwick again.");
+
 } // namespace Pondwick::PlatformTexts

@@ -62,6 +62,8 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("symbols credit") << PlatformTexts::symbolsCreditBefore + PlatformTexts::symbolsCreditLink +
                                            PlatformTexts::symbolsCreditAfter
                                     << "Symbols from the Adwaita icon theme by the GNOME Project.";
+    QTest::newRow("missing configuration")
+        << PlatformTexts::missingConfigurationDetail << "Run scripts/make-client-config, then open Pondwick again.";
 }
 
 void PlatformTextsTest::texts()

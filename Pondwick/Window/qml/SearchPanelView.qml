@@ -4,8 +4,9 @@ import Pondwick
 // The search window's one root item, made once by the window and kept for the life of the process.
 //
 // What the window gives it (required properties, set when it is made):
-//   model      - the app model (AppModel): every state the views show, every action they call.
-//   settings   - the preferences (AppSettings); the same object as model.settings.
+//   app        - the app model's face (AppModelPresenter): app.model is the AppModel with every state
+//                the views show and every action they call; app adds the values QML cannot read from
+//                it directly (notes, errors, the result rows, the brand colours).
 //   layout     - the window's PanelLayout: contentWidth, maxListHeight and isLarge, which the views
 //                follow.
 //   controller - the SearchPanelController the views report to:
@@ -14,27 +15,26 @@ import Pondwick
 //                  controller.setListHeight(h)  the height the result list takes inside it (0 without
 //                                               a list), so that the list can be capped to keep the
 //                                               window's bottom on the screen;
-//                  controller.handleEscape()    the search field's Escape;
-//                  controller.startMove()       a press on an area that moves the window.
+//                  controller.handleEscape()    the search field's Escape.
+//   motion     - the desktop's MotionPreference: reduceMotion.
 // The item is as wide as the window: layout.contentWidth plus the two margins. Content stands inside
-// the 64-point margin; only that part of the window takes clicks, and an empty spot there moves the
-// window by itself.
-//
-// Until the views are built, this draws a plain dark card.
+// the 64-point margin; only that part of the window takes clicks, and an empty spot there (the
+// field's background, the footer) moves the window by itself.
 Item {
     id: root
 
-    // Typed as AppModel and AppSettings once those types are known to QML.
-    required property QtObject model
-    required property QtObject settings
-    required property PanelLayout layout
-    required property SearchPanelController controller
+    required property var app
+    required property var layout
+    required property var controller
+    required property var motion
 
-    readonly property real margin: 64
-    readonly property real compactWidth: 680
+    readonly property var model: app.model
+    // The folder row that dragged files are over; the result rows set it while a drag is over them
+    // and clear it when it leaves. Empty when none.
+    property string dropFolderID: ""
 
-    width: layout.contentWidth + 2 * margin
-    height: card.height + 2 * margin
+    width: layout.contentWidth + 2 * panel.margin
+    height: content.height + 2 * panel.margin
 
     onHeightChanged: controller.setHeight(height)
     Component.onCompleted: {
@@ -42,14 +42,176 @@ Item {
         controller.setHeight(height);
     }
 
-    Rectangle {
-        id: card
+    SearchPanelPresenter {
+        id: panel
+        account: root.model.account
+        contentWidth: root.layout.contentWidth
+        isDropTargeted: drop.containsDrag
+        dropFolderID: root.dropFolderID
+    }
 
+    PanelEffects {
+        id: effects
+        presented: root.model.panelPresented
+        reduceMotion: root.motion.reduceMotion
+        animates: root.model.settings.animatesPanel
+    }
+
+    // Files dropped anywhere on the signed-in column go to My Drive; before sign-in nothing is taken.
+    // It lies under the content, so that a folder row's own drop area takes the drags over that row.
+    DropArea {
+        id: drop
+        objectName: "dropArea"
+        x: content.x
+        y: content.y
+        width: content.width
+        height: content.height
+        enabled: panel.isSignedIn
+        keys: ["text/uri-list"]
+        onDropped: event => {
+            root.model.uploadFiles(event.urls);
+            event.accept(Qt.CopyAction);
+        }
+    }
+
+    // Exactly one view, by the account state.
+    Column {
+        id: content
+        objectName: "content"
         x: (root.width - width) / 2
-        y: root.margin
-        width: root.compactWidth
-        height: 78
-        radius: 30
-        color: "#1d1d20"
+        y: panel.margin
+        width: panel.columnWidth
+        opacity: effects.opacity
+        transform: Scale {
+            origin.x: content.width / 2
+            origin.y: 0
+            xScale: effects.xScale
+            yScale: effects.yScale
+        }
+
+        CheckingBar {
+            objectName: "checking"
+            width: parent.width
+            visible: root.model.account === AppModel.Checking
+        }
+        PanelCard {
+            objectName: "missingConfiguration"
+            width: parent.width
+            visible: root.model.account === AppModel.MissingConfiguration
+
+            MessageView {
+                width: parent.width
+                height: implicitHeight
+                symbol: "exclamationmark.triangle"
+                title: PanelTexts.missingConfigurationTitle
+                detail: PanelTexts.missingConfigurationDetail
+            }
+        }
+        PanelCard {
+            objectName: "signedOut"
+            width: parent.width
+            visible: root.model.account === AppModel.SignedOut
+
+            SignedOutView {
+                objectName: "signedOutView"
+                width: parent.width
+                height: implicitHeight
+                errorMessage: root.app.signInErrorMessage
+                errorColor: root.app.colors.red
+                buttonTint: root.app.colors.blue
+                onConnectClicked: root.model.signIn()
+            }
+        }
+        PanelCard {
+            objectName: "signingIn"
+            width: parent.width
+            visible: root.model.account === AppModel.SigningIn
+
+            SigningInView {
+                width: parent.width
+                height: implicitHeight
+                onCancelClicked: root.model.cancelSignIn()
+            }
+        }
+        Column {
+            objectName: "signedIn"
+            width: parent.width
+            visible: root.model.account === AppModel.SignedIn
+            spacing: 12
+
+            SearchField {
+                objectName: "searchField"
+                width: parent.width
+                model: root.model
+                isLarge: root.layout.isLarge
+                onDismiss: root.controller.handleEscape()
+                onToggleLargeView: root.model.settings.usesLargeView = !root.model.settings.usesLargeView
+            }
+
+            Item {
+                objectName: "resultsPanel"
+                width: parent.width
+                height: rows.height
+
+                ResultsBackground {
+                    anchors.fill: parent
+                    isLarge: root.layout.isLarge
+                }
+
+                Column {
+                    id: rows
+                    width: parent.width
+
+                    // The uploads section fills this place while the upload queue holds any item.
+                    Loader {
+                        id: uploadsSlot
+                        objectName: "uploadsSlot"
+                        width: parent.width
+                    }
+                    // The start screen fills this place while the start view shows.
+                    Loader {
+                        id: homeSlot
+                        objectName: "homeSlot"
+                        width: parent.width
+                        active: root.model.isHome
+                    }
+                    // The file-type chips and the results fill this place off the start view.
+                    Loader {
+                        id: resultsSlot
+                        objectName: "resultsSlot"
+                        width: parent.width
+                        active: !root.model.isHome
+                    }
+                    FooterPresenter {
+                        id: footerNote
+                        openNote: root.app.openNote
+                        isHome: root.model.isHome
+                        status: root.model.statusKind
+                        searchedFileText: root.model.searchedFileText
+                        hasResults: root.app.results.count > 0
+                        incompleteSearch: root.model.incompleteSearch
+                    }
+                    Footer {
+                        width: parent.width
+                        note: footerNote.note
+                        isLarge: root.layout.isLarge
+                    }
+                }
+
+                DropHint {
+                    objectName: "dropHint"
+                    anchors.fill: parent
+                    text: PanelTexts.dropHint
+                    opacity: panel.showsDropHint ? 1 : 0
+                    visible: opacity > 0
+
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: 150
+                        }
+                    }
+                }
+            }
+        }
     }
 }

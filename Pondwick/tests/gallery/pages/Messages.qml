@@ -53,7 +53,7 @@ Item {
                 target: panel
                 symbol: "exclamationmark.triangle"
                 title: "Google client configuration is missing"
-                detail: "Run scripts/make-client-config, then build the app again."
+                detail: PanelTexts.missingConfigurationDetail
             }
         }
     ]

@@ -1,0 +1,229 @@
+#pragma once
+
+// Stand-ins for the app model, its settings and its face in QML, for views tested without services:
+// every property is set by the test, every command is recorded. They carry the real objects' names
+// and types (tst_search_panel_view compares their meta-objects), so a view that works over them
+// reads nothing the real model lacks.
+
+#include "Drive/Models.h"
+#include "Model/AppModel.h"
+#include "Model/GoogleColor.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+namespace Pondwick::Test {
+
+// Named after the property and the notify signal it serves.
+#define PONDWICK_FAKE_PROPERTY(Type, name, Name)                                                                       \
+public:                                                                                                                \
+    Type name() const                                                                                                  \
+    {                                                                                                                  \
+        return m_##name;                                                                                               \
+    }                                                                                                                  \
+    void set##Name(Type value)                                                                                         \
+    {                                                                                                                  \
+        if (m_##name == value)                                                                                         \
+            return;                                                                                                    \
+        m_##name = value;                                                                                              \
+        emit name##Changed();                                                                                          \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
+    Type m_##name{};
+
+class FakeAppSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool animatesPanel READ animatesPanel WRITE setAnimatesPanel NOTIFY animatesPanelChanged)
+    Q_PROPERTY(bool usesLargeView READ usesLargeView WRITE setUsesLargeView NOTIFY usesLargeViewChanged)
+    PONDWICK_FAKE_PROPERTY(bool, animatesPanel, AnimatesPanel)
+    PONDWICK_FAKE_PROPERTY(bool, usesLargeView, UsesLargeView)
+
+public:
+    FakeAppSettings() { setAnimatesPanel(true); }
+
+signals:
+    void animatesPanelChanged();
+    void usesLargeViewChanged();
+};
+
+class FakeAppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Pondwick::AppModel::Account account READ account NOTIFY accountChanged)
+    Q_PROPERTY(Pondwick::AppModel::SearchStatusKind statusKind READ statusKind NOTIFY statusChanged)
+    Q_PROPERTY(bool incompleteSearch READ incompleteSearch NOTIFY incompleteSearchChanged)
+    Q_PROPERTY(bool searchedFileText READ searchedFileText NOTIFY searchedFileTextChanged)
+    Q_PROPERTY(QObject *settings READ settings CONSTANT)
+    Q_PROPERTY(int focusRequest READ focusRequest NOTIFY focusRequestChanged)
+    Q_PROPERTY(bool panelPresented READ panelPresented WRITE setPanelPresented NOTIFY panelPresentedChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(Pondwick::SearchMode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
+    PONDWICK_FAKE_PROPERTY(AppModel::Account, account, Account)
+    PONDWICK_FAKE_PROPERTY(bool, incompleteSearch, IncompleteSearch)
+    PONDWICK_FAKE_PROPERTY(bool, searchedFileText, SearchedFileText)
+    PONDWICK_FAKE_PROPERTY(int, focusRequest, FocusRequest)
+    PONDWICK_FAKE_PROPERTY(bool, isHome, IsHome)
+
+public:
+    using Account = AppModel::Account;
+    using SearchStatusKind = AppModel::SearchStatusKind;
+
+    // Every command and every write of the query and the mode, in order: "moveSelection(1)",
+    // "mode=IndexedText", "uploadFiles(3 files, My Drive)".
+    QStringList *calls = nullptr;
+    // What moveSelection and moveRowAction answer.
+    bool selectionMoves = false;
+    bool rowActionMoves = false;
+    QList<QList<QUrl>> uploads;
+    FakeAppSettings fakeSettings;
+
+    FakeAppModel()
+    {
+        setPanelPresented(true);
+        setAccount(Account::Checking);
+    }
+
+    // In the real settings' place: views read them by name only.
+    QObject *settings() const { return const_cast<FakeAppSettings *>(&fakeSettings); }
+
+    SearchStatusKind statusKind() const { return m_statusKind; }
+    void setStatusKind(SearchStatusKind kind)
+    {
+        if (m_statusKind == kind)
+            return;
+        m_statusKind = kind;
+        emit statusChanged();
+    }
+    bool panelPresented() const { return m_panelPresented; }
+    void setPanelPresented(bool presented)
+    {
+        if (m_panelPresented == presented)
+            return;
+        m_panelPresented = presented;
+        emit panelPresentedChanged();
+    }
+    QString query() const { return m_query; }
+    void setQuery(const QString &query)
+    {
+        if (m_query == query)
+            return;
+        m_query = query;
+        record(QStringLiteral("query=") + query);
+        emit queryChanged();
+    }
+    SearchMode mode() const { return m_mode; }
+    void setMode(SearchMode mode)
+    {
+        if (m_mode == mode)
+            return;
+        m_mode = mode;
+        record(mode == SearchMode::Name ? QStringLiteral("mode=Name") : QStringLiteral("mode=IndexedText"));
+        emit modeChanged();
+    }
+
+    Q_INVOKABLE bool moveSelection(int by)
+    {
+        record(QStringLiteral("moveSelection(%1)").arg(by));
+        return selectionMoves;
+    }
+    Q_INVOKABLE bool moveRowAction(int by)
+    {
+        record(QStringLiteral("moveRowAction(%1)").arg(by));
+        return rowActionMoves;
+    }
+    Q_INVOKABLE void moveHomeView(int by) { record(QStringLiteral("moveHomeView(%1)").arg(by)); }
+    Q_INVOKABLE void openSelection() { record(QStringLiteral("openSelection")); }
+    Q_INVOKABLE void signIn() { record(QStringLiteral("signIn")); }
+    Q_INVOKABLE void cancelSignIn() { record(QStringLiteral("cancelSignIn")); }
+    Q_INVOKABLE void uploadFiles(const QList<QUrl> &files, const QString &folderID = QString(),
+                                 const QString &folderName = QString())
+    {
+        uploads.append(files);
+        record(QStringLiteral("uploadFiles(%1 files, %2)")
+                   .arg(files.size())
+                   .arg(folderID.isEmpty() ? QStringLiteral("My Drive") : folderID + QLatin1Char(' ') + folderName));
+    }
+
+signals:
+    void accountChanged();
+    void statusChanged();
+    void incompleteSearchChanged();
+    void searchedFileTextChanged();
+    void focusRequestChanged();
+    void panelPresentedChanged();
+    void queryChanged();
+    void modeChanged();
+    void isHomeChanged();
+
+private:
+    void record(const QString &call)
+    {
+        if (calls)
+            calls->append(call);
+    }
+
+    SearchStatusKind m_statusKind = SearchStatusKind::Idle;
+    bool m_panelPresented = false;
+    QString m_query;
+    SearchMode m_mode = SearchMode::Name;
+};
+
+// The result rows, of which the views outside the list read only the count.
+class FakeResultList : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    PONDWICK_FAKE_PROPERTY(int, count, Count)
+
+signals:
+    void countChanged();
+};
+
+class FakeAppPresenter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *model READ model CONSTANT)
+    Q_PROPERTY(QObject *results READ results CONSTANT)
+    Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
+    Q_PROPERTY(QString openNote READ openNote NOTIFY openNoteChanged)
+    Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
+
+public:
+    FakeAppModel fakeModel;
+    FakeResultList fakeResults;
+
+    // In the real objects' places: views read them by name only.
+    QObject *model() const { return const_cast<FakeAppModel *>(&fakeModel); }
+    QObject *results() const { return const_cast<FakeResultList *>(&fakeResults); }
+    GoogleColorPalette *colors() const { return const_cast<GoogleColorPalette *>(&m_colors); }
+
+    QString signInErrorMessage() const { return m_signInErrorMessage; }
+    void setSignInErrorMessage(const QString &message)
+    {
+        if (m_signInErrorMessage == message)
+            return;
+        m_signInErrorMessage = message;
+        emit signInErrorChanged();
+    }
+    QString openNote() const { return m_openNote; }
+    void setOpenNote(const QString &note)
+    {
+        if (m_openNote == note)
+            return;
+        m_openNote = note;
+        emit openNoteChanged();
+    }
+
+signals:
+    void signInErrorChanged();
+    void openNoteChanged();
+
+private:
+    QString m_signInErrorMessage;
+    QString m_openNote;
+    GoogleColorPalette m_colors;
+};
+
+#undef PONDWICK_FAKE_PROPERTY
+
+} // namespace Pondwick::Test

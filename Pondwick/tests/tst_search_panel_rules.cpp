@@ -1,0 +1,429 @@
+// The rules of the search window's root view, sign-in views, search field and footer, without a
+// display: the footer's note, the column's width and the drop hint, the open and close effect with
+// its spring, the search field's labels and the desktop's motion preference.
+
+#include "Window/FooterPresenter.h"
+#include "Window/MotionPreference.h"
+#include "Window/PanelEffects.h"
+#include "Window/SearchFieldPresenter.h"
+#include "Window/SearchPanelPresenter.h"
+#include "Window/SpringEasing.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVariant>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Pondwick;
+
+using Status = AppModel::SearchStatusKind;
+using Account = AppModel::Account;
+
+namespace {
+
+// The settings portal as the desktop offers it, on a private connection: the animation preference,
+// the newer ReadOne unless `oldPortal`, and the change signal.
+class FakePortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    bool oldPortal = false;
+    std::optional<bool> animations;
+    int reads = 0;
+
+    explicit FakePortal(QDBusConnection connection) : m_connection(connection)
+    {
+        m_connection.registerObject(MotionPreference::portalPath, this, QDBusConnection::ExportAllSlots);
+    }
+
+    void change(bool enabled)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            MotionPreference::portalPath, MotionPreference::settingsInterface, QStringLiteral("SettingChanged"));
+        signal << MotionPreference::desktopNamespace << MotionPreference::animationsKey
+               << QVariant::fromValue(QDBusVariant(enabled));
+        m_connection.send(signal);
+    }
+
+public slots:
+    QDBusVariant ReadOne(const QString &group, const QString &key, const QDBusMessage &message)
+    {
+        ++reads;
+        if (oldPortal) {
+            message.setDelayedReply(true);
+            m_connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no ReadOne")));
+            return {};
+        }
+        return answer(group, key, message);
+    }
+    // The older call wraps the value in one more variant.
+    QDBusVariant Read(const QString &group, const QString &key, const QDBusMessage &message)
+    {
+        ++reads;
+        const QDBusVariant value = answer(group, key, message);
+        return QDBusVariant(QVariant::fromValue(value));
+    }
+
+private:
+    QDBusVariant answer(const QString &group, const QString &key, const QDBusMessage &message)
+    {
+        if (group != MotionPreference::desktopNamespace || key != MotionPreference::animationsKey || !animations) {
+            message.setDelayedReply(true);
+            m_connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                                       QStringLiteral("no such setting")));
+            return {};
+        }
+        return QDBusVariant(*animations);
+    }
+
+    QDBusConnection m_connection;
+};
+
+} // namespace
+
+class SearchPanelRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void footerNote_data();
+    void footerNote();
+    void footerFollowsItsInputs();
+    void columnAndDrops_data();
+    void columnAndDrops();
+    void spring();
+    void effectAtOnce_data();
+    void effectAtOnce();
+    void effectTimings_data();
+    void effectTimings();
+    void modeButton();
+    void searchingLine_data();
+    void searchingLine();
+    void motionPreference_data();
+    void motionPreference();
+};
+
+void SearchPanelRulesTest::footerNote_data()
+{
+    QTest::addColumn<QString>("openNote");
+    QTest::addColumn<bool>("isHome");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<bool>("searchedFileText");
+    QTest::addColumn<bool>("hasResults");
+    QTest::addColumn<bool>("incomplete");
+    QTest::addColumn<QString>("note");
+
+    const QString fallback = QStringLiteral("No file names matched, so the search switched to file text.");
+    const QString partial = QStringLiteral("Partial results: Google could not search every drive.");
+    const QString saved = QStringLiteral("Saved “Plan.pdf” to Downloads.");
+
+    QTest::newRow("nothing to say") << "" << false << Status::Loaded << false << true << false << "";
+    QTest::newRow("fallback found files") << "" << false << Status::Loaded << true << true << false << fallback;
+    QTest::newRow("fallback before partial") << "" << false << Status::Loaded << true << true << true << fallback;
+    QTest::newRow("action note hides the fallback")
+        << saved << false << Status::Loaded << true << true << true << saved;
+    QTest::newRow("fallback found nothing, page incomplete")
+        << "" << false << Status::Loaded << true << false << true << partial;
+    QTest::newRow("fallback found nothing") << "" << false << Status::Loaded << true << false << false << "";
+    QTest::newRow("partial results") << "" << false << Status::Loaded << false << true << true << partial;
+    QTest::newRow("searching: no remark") << "" << false << Status::Searching << true << true << true << "";
+    QTest::newRow("searching: the action note") << saved << false << Status::Searching << true << true << true << saved;
+    QTest::newRow("failed: no remark") << "" << false << Status::Failed << false << false << true << "";
+    QTest::newRow("start screen, incomplete recent files")
+        << "" << true << Status::Loaded << false << true << true << "";
+    QTest::newRow("start screen, fallback mark left over")
+        << "" << true << Status::Loaded << true << true << false << "";
+    QTest::newRow("start screen, action note") << saved << true << Status::Loaded << false << true << true << saved;
+}
+
+void SearchPanelRulesTest::footerNote()
+{
+    QFETCH(QString, openNote);
+    QFETCH(bool, isHome);
+    QFETCH(Status, status);
+    QFETCH(bool, searchedFileText);
+    QFETCH(bool, hasResults);
+    QFETCH(bool, incomplete);
+    QFETCH(QString, note);
+
+    FooterPresenter::State state;
+    if (!openNote.isEmpty())
+        state.openNote = openNote;
+    state.isHome = isHome;
+    state.status = status;
+    state.searchedFileText = searchedFileText;
+    state.hasResults = hasResults;
+    state.incompleteSearch = incomplete;
+    QCOMPARE(FooterPresenter::footerNote(state).value_or(QString()), note);
+}
+
+void SearchPanelRulesTest::footerFollowsItsInputs()
+{
+    FooterPresenter footer;
+    QSignalSpy changed(&footer, &FooterPresenter::noteChanged);
+    footer.setStatus(Status::Loaded);
+    footer.setHasResults(true);
+    footer.setSearchedFileText(true);
+    QCOMPARE(footer.note(), FooterPresenter::fallbackRemark());
+    // A download's note replaces the remark; a later open clears the note and the remark returns.
+    footer.setOpenNote(QStringLiteral("Saved to Downloads."));
+    QCOMPARE(footer.note(), QStringLiteral("Saved to Downloads."));
+    footer.setOpenNote(QString());
+    QCOMPARE(footer.note(), FooterPresenter::fallbackRemark());
+    QCOMPARE(changed.size(), 3);
+    footer.setIncompleteSearch(true);
+    QCOMPARE(changed.size(), 3);
+}
+
+void SearchPanelRulesTest::columnAndDrops_data()
+{
+    QTest::addColumn<Account>("account");
+    QTest::addColumn<double>("contentWidth");
+    QTest::addColumn<bool>("targeted");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<double>("columnWidth");
+    QTest::addColumn<bool>("hint");
+
+    QTest::newRow("signed in, compact") << Account::SignedIn << 680.0 << false << "" << 680.0 << false;
+    QTest::newRow("signed in, large") << Account::SignedIn << 1200.0 << false << "" << 1200.0 << false;
+    QTest::newRow("signed out, large") << Account::SignedOut << 1200.0 << false << "" << 680.0 << false;
+    QTest::newRow("checking, large") << Account::Checking << 1200.0 << false << "" << 680.0 << false;
+    QTest::newRow("drag over the panel") << Account::SignedIn << 680.0 << true << "" << 680.0 << true;
+    QTest::newRow("drag over a folder row") << Account::SignedIn << 680.0 << true << "f1" << 680.0 << false;
+    QTest::newRow("drag before sign-in") << Account::SigningIn << 680.0 << true << "" << 680.0 << false;
+}
+
+void SearchPanelRulesTest::columnAndDrops()
+{
+    QFETCH(Account, account);
+    QFETCH(double, contentWidth);
+    QFETCH(bool, targeted);
+    QFETCH(QString, folder);
+    QFETCH(double, columnWidth);
+    QFETCH(bool, hint);
+
+    SearchPanelPresenter panel;
+    QSignalSpy widthChanged(&panel, &SearchPanelPresenter::columnWidthChanged);
+    panel.setContentWidth(contentWidth);
+    panel.setAccount(account);
+    panel.setIsDropTargeted(targeted);
+    panel.setDropFolderID(folder);
+    QCOMPARE(panel.columnWidth(), columnWidth);
+    QCOMPARE(panel.showsDropHint(), hint);
+    QCOMPARE(panel.isSignedIn(), account == Account::SignedIn);
+    QCOMPARE(widthChanged.isEmpty(), columnWidth == SearchPanelPresenter::compactWidth);
+}
+
+void SearchPanelRulesTest::spring()
+{
+    const SpringEasing spring; // response 0.36 s, damping fraction 0.56
+    const double omega = 2 * std::numbers::pi / 0.36;
+    const double damped = omega * std::sqrt(1 - 0.56 * 0.56);
+    QCOMPARE(spring.progress(0), 0.0);
+    // The first swing peaks half a damped period in, past the target by e^(-zeta omega t).
+    const double peak = std::numbers::pi / damped;
+    QVERIFY(std::abs(spring.progress(peak) - (1 + std::exp(-0.56 * omega * peak))) < 1e-9);
+    QVERIFY(spring.progress(peak) > 1.11 && spring.progress(peak) < 1.13);
+    QVERIFY(spring.progress(peak - 0.01) < spring.progress(peak));
+    QVERIFY(spring.progress(peak + 0.01) < spring.progress(peak));
+    // It has settled by the end of its duration, and not long before.
+    const double settle = std::chrono::duration<double>(spring.settleDuration()).count();
+    QCOMPARE(spring.settleDuration(), std::chrono::milliseconds(727));
+    for (double t = settle; t < settle + 1; t += 0.01)
+        QVERIFY(std::abs(spring.progress(t) - 1) < 0.001);
+    // A spring that does not swing stays below its target.
+    const SpringEasing critical{0.36, 1.0};
+    for (double t = 0; t < 1; t += 0.01)
+        QVERIFY(critical.progress(t) <= 1);
+
+    // The easing runs the window's spring over that duration and ends exactly on the target.
+    const QEasingCurve curve = SpringEasing::growCurve();
+    QCOMPARE(curve.valueForProgress(0), 0.0);
+    QCOMPARE(curve.valueForProgress(1), 1.0);
+    QCOMPARE(curve.valueForProgress(0.25), spring.progress(0.25 * settle));
+}
+
+void SearchPanelRulesTest::effectAtOnce_data()
+{
+    QTest::addColumn<bool>("presented");
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<double>("xScale");
+    QTest::addColumn<double>("yScale");
+    QTest::addColumn<double>("opacity");
+
+    QTest::newRow("presented") << true << false << 1.0 << 1.0 << 1.0;
+    QTest::newRow("presented, reduce motion") << true << true << 1.0 << 1.0 << 1.0;
+    QTest::newRow("not presented") << false << false << 0.32 << 0.12 << 0.0;
+    QTest::newRow("not presented, reduce motion") << false << true << 1.0 << 1.0 << 0.0;
+}
+
+void SearchPanelRulesTest::effectAtOnce()
+{
+    QFETCH(bool, presented);
+    QFETCH(bool, reduceMotion);
+    QFETCH(double, xScale);
+    QFETCH(double, yScale);
+    QFETCH(double, opacity);
+
+    // The animation setting off: every value changes at once.
+    PanelEffects effects;
+    effects.setAnimates(false);
+    effects.setReduceMotion(reduceMotion);
+    effects.setPresented(presented);
+    QCOMPARE(effects.xScale(), xScale);
+    QCOMPARE(effects.yScale(), yScale);
+    QCOMPARE(effects.opacity(), opacity);
+    QCOMPARE(effects.scaleAnimation().state(), QAbstractAnimation::Stopped);
+    QCOMPARE(effects.opacityAnimation().state(), QAbstractAnimation::Stopped);
+}
+
+void SearchPanelRulesTest::effectTimings_data()
+{
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<bool>("scales");
+    QTest::newRow("shrinks, then grows") << false << true;
+    QTest::newRow("reduce motion: fades only") << true << false;
+}
+
+void SearchPanelRulesTest::effectTimings()
+{
+    QFETCH(bool, reduceMotion);
+    QFETCH(bool, scales);
+
+    PanelEffects effects;
+    effects.setReduceMotion(reduceMotion);
+    effects.setPresented(false);
+    // Closing: one ease-in of 0.13 s for both.
+    QCOMPARE(effects.opacityAnimation().state(), QAbstractAnimation::Running);
+    QCOMPARE(effects.opacityAnimation().duration(), 130);
+    QCOMPARE(effects.opacityAnimation().easingCurve(), PanelEffects::easeIn());
+    QCOMPARE(effects.scaleAnimation().state() == QAbstractAnimation::Running, scales);
+    if (scales) {
+        QCOMPARE(effects.scaleAnimation().duration(), 130);
+        QCOMPARE(effects.scaleAnimation().easingCurve(), PanelEffects::easeIn());
+    }
+    QTRY_COMPARE(effects.opacity(), 0.0);
+
+    // Opening: the spring for the scale, a quick ease-out fade.
+    effects.setPresented(true);
+    QCOMPARE(effects.opacityAnimation().duration(), 80);
+    QCOMPARE(effects.opacityAnimation().easingCurve(), PanelEffects::easeOut());
+    QCOMPARE(effects.scaleAnimation().state() == QAbstractAnimation::Running, scales);
+    if (scales) {
+        QCOMPARE(effects.scaleAnimation().duration(), 727);
+        QCOMPARE(effects.scaleAnimation().easingCurve().type(), QEasingCurve::Custom);
+        QCOMPARE(effects.scaleAnimation().easingCurve().valueForProgress(0.3),
+                 SpringEasing::growCurve().valueForProgress(0.3));
+    }
+    QTRY_COMPARE(effects.opacity(), 1.0);
+    QTRY_COMPARE(effects.xScale(), 1.0);
+    QCOMPARE(effects.yScale(), 1.0);
+}
+
+void SearchPanelRulesTest::modeButton()
+{
+    SearchFieldPresenter field;
+    QCOMPARE(field.modeLabel(), QStringLiteral("Name"));
+    QCOMPARE(field.modeAccessibleName(), QStringLiteral("Search mode: Name"));
+    field.setMode(SearchMode::IndexedText);
+    QCOMPARE(field.modeLabel(), QStringLiteral("All text"));
+    QCOMPARE(field.modeAccessibleName(), QStringLiteral("Search mode: All indexed text"));
+    QCOMPARE(field.modeHelp(), QStringLiteral("Switch between name search and indexed text search"));
+    QVERIFY(field.showsModeButton());
+    field.setIsHome(true);
+    QVERIFY(!field.showsModeButton());
+}
+
+void SearchPanelRulesTest::searchingLine_data()
+{
+    QTest::addColumn<bool>("isHome");
+    QTest::addColumn<bool>("searching");
+    QTest::addColumn<bool>("line");
+
+    QTest::newRow("search runs") << false << true << true;
+    QTest::newRow("results shown") << false << false << false;
+    QTest::newRow("recent files load on the start screen") << true << true << false;
+    QTest::newRow("start screen") << true << false << false;
+}
+
+void SearchPanelRulesTest::searchingLine()
+{
+    QFETCH(bool, isHome);
+    QFETCH(bool, searching);
+    QFETCH(bool, line);
+
+    SearchFieldPresenter field;
+    QSignalSpy changed(&field, &SearchFieldPresenter::showsSearchingLineChanged);
+    field.setIsHome(isHome);
+    field.setIsSearching(searching);
+    QCOMPARE(field.showsSearchingLine(), line);
+    QCOMPARE(field.isSearching(), searching); // the tint shows it also on the start screen
+    QCOMPARE(changed.size(), line ? 1 : 0);
+}
+
+void SearchPanelRulesTest::motionPreference_data()
+{
+    QTest::addColumn<bool>("oldPortal");
+    QTest::addColumn<std::optional<bool>>("animations");
+    QTest::addColumn<bool>("reduced");
+
+    QTest::newRow("animations on") << false << std::optional<bool>(true) << false;
+    QTest::newRow("animations off") << false << std::optional<bool>(false) << true;
+    QTest::newRow("animations off, older portal") << true << std::optional<bool>(false) << true;
+    QTest::newRow("setting unknown") << false << std::optional<bool>() << false;
+}
+
+void SearchPanelRulesTest::motionPreference()
+{
+    QFETCH(bool, oldPortal);
+    QFETCH(std::optional<bool>, animations);
+    QFETCH(bool, reduced);
+
+    // The portal at the other end of a private connection, never the desktop's own bus.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDBusServer server(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("portal")));
+    QVERIFY(server.isConnected());
+    std::unique_ptr<FakePortal> portal;
+    connect(&server, &QDBusServer::newConnection, this, [&](const QDBusConnection &connection) {
+        portal = std::make_unique<FakePortal>(connection);
+        portal->oldPortal = oldPortal;
+        portal->animations = animations;
+    });
+    const QString name = QStringLiteral("portal-") + QString::fromLatin1(QTest::currentDataTag());
+    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
+    QVERIFY(client.isConnected());
+    QTRY_VERIFY(portal);
+
+    MotionPreference motion;
+    QSignalSpy changed(&motion, &MotionPreference::reduceMotionChanged);
+    motion.watchPortal(client, QString());
+    QTRY_COMPARE(portal->reads, oldPortal ? 2 : 1);
+    if (reduced)
+        QTRY_VERIFY(motion.reduceMotion());
+    QTest::qWait(50); // any answer still under way
+    QCOMPARE(motion.reduceMotion(), reduced);
+
+    // The desktop's setting changes while the program runs.
+    portal->change(reduced);
+    QTRY_COMPARE(motion.reduceMotion(), !reduced);
+    portal->change(!reduced);
+    QTRY_COMPARE(motion.reduceMotion(), reduced);
+    QDBusConnection::disconnectFromPeer(name);
+
+    // Nothing answers: off.
+    MotionPreference alone;
+    alone.watchPortal(QDBusConnection(QStringLiteral("none")));
+    QVERIFY(!alone.reduceMotion());
+}
+
+QTEST_GUILESS_MAIN(SearchPanelRulesTest)
+#include "tst_search_panel_rules.moc"
