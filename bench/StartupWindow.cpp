@@ -14,12 +14,12 @@
 #include "OAuth/InMemoryCredentialStore.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/ApplicationSetup.h"
 #include "Shell/LinuxServices.h"
 #include "Shell/QuitOnSignals.h"
 #include "TestCertificate.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -68,16 +68,10 @@ int main(int argc, char *argv[])
 {
     if (argc != 3)
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-
+    ApplicationSetup::beforeApplication();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pondwick"));
-    QApplication::setDesktopFileName(QStringLiteral("pondwick"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pondwick")));
+    ApplicationSetup::describeApplication();
     QuitOnSignals quitOnSignals;
     // The server's certificate, for the transport alone (the only client here).
     CurlHTTPTransport::trustOnly(QByteArray(Test::testCertificatePem));
