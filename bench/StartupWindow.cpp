@@ -1,16 +1,14 @@
 // The program as main() builds it (the delegate, the Linux services, the settings, model and search
-// window), with a
-// saved sign-in and Google's endpoints on the benchmark's server at 127.0.0.1, so that it starts as
-// a signed-in user's does and reaches nothing else. Reports its first frame as bare-window does.
+// window), with a saved sign-in and Google's servers at the benchmark's on 127.0.0.1, so that it
+// starts as a signed-in user's does and reaches nothing else. Reports its first frame as
+// bare-window does.
 // Without the single-instance socket: the benchmark starts it over and over.
 //
-//   startup-window <server origin> <refresh token>
+//   startup-window <server origin> <client configuration file> <refresh token>
 #include "Drive/CurlHTTPTransport.h"
-#include "Drive/GoogleDriveClient.h"
 #include "FakeDrive.h"
 #include "FakeOAuth.h"
 #include "FirstFrame.h"
-#include "OAuth/GoogleAuthManager.h"
 #include "OAuth/InMemoryCredentialStore.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
@@ -28,37 +26,20 @@ using namespace Pondwick::Test;
 
 namespace {
 
-AppEnvironment environmentAt(const QUrl &server, const QString &refreshToken)
+// The environment as the program builds it, from a client configuration file, with the saved
+// sign-in in memory and every one of Google's servers at the benchmark's.
+AppEnvironment environmentAt(const QUrl &server, const QString &configuration, const QString &refreshToken)
 {
-    // The client and endpoints the benchmark's FakeOAuth serves.
-    GoogleOAuthConfig config =
-        GoogleOAuthConfig::google(QStringLiteral("fake-client.apps.example"), QStringLiteral("fake-client-secret"));
-    config.authorizationEndpoint = server.resolved(QUrl(FakeOAuth::authorizationPath));
-    config.tokenEndpoint = server.resolved(QUrl(FakeOAuth::tokenPath));
-    config.revocationEndpoint = server.resolved(QUrl(FakeOAuth::revocationPath));
-
-    auto transport = std::make_shared<CurlHTTPTransport>();
-    auto auth = std::make_shared<GoogleAuthManager>(
-        config, transport, std::make_shared<InMemoryCredentialStore>(refreshToken),
-        GoogleAuthManager::defaultSignInTimeout, GoogleAuthManager::currentTime, RetryPolicy::standard(),
-        [](QUrl) -> QCoro::Task<bool> { co_return false; });
-    auto client =
-        std::make_shared<GoogleDriveClient>(transport, auth, server.resolved(QUrl(QString(FakeDrive::apiPath))),
-                                            server.resolved(QUrl(QString(FakeDrive::uploadPath))),
-                                            GoogleDriveClient::defaultUploadChunkSize, RetryPolicy::standard());
-
-    AppEnvironment environment;
-    environment.settingsStore = std::make_shared<InMemorySettingsStore>();
-    environment.auth = auth;
-    environment.search = client;
-    environment.downloads = client;
-    environment.uploads = client;
+    AppEnvironment::Sources sources;
+    sources.configurationFiles = [configuration] { return QStringList{configuration}; };
+    sources.credentialStore = [refreshToken] { return std::make_shared<InMemoryCredentialStore>(refreshToken); };
+    sources.settingsStore = [] { return std::make_shared<InMemorySettingsStore>(); };
+    sources.servers = {server.resolved(QUrl(FakeOAuth::authorizationPath)), server.resolved(QUrl(FakeOAuth::tokenPath)),
+                       server.resolved(QUrl(FakeOAuth::revocationPath)),
+                       server.resolved(QUrl(QString(FakeDrive::apiPath))),
+                       server.resolved(QUrl(QString(FakeDrive::uploadPath)))};
+    AppEnvironment environment = AppEnvironment::live(sources);
     environment.openURL = [](const QUrl &) { return false; };
-    if (const QStringList folders = AppEnvironment::defaultDownloadsFolders(); !folders.isEmpty())
-        environment.downloadsFolder = folders.first();
-    environment.accountEmail = [client](std::stop_token token) {
-        return AppEnvironment::lookUpAccountEmail(client, std::move(token));
-    };
     return environment;
 }
 
@@ -66,7 +47,7 @@ AppEnvironment environmentAt(const QUrl &server, const QString &refreshToken)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3)
+    if (argc != 4)
         return 2;
     ApplicationSetup::beforeApplication();
     int qtArgc = 1;
@@ -76,7 +57,8 @@ int main(int argc, char *argv[])
     // The server's certificate, for the transport alone (the only client here).
     CurlHTTPTransport::trustOnly(QByteArray(Test::testCertificatePem));
 
-    AppDelegate delegate(environmentAt(QUrl(QString::fromLocal8Bit(argv[1])), QString::fromLocal8Bit(argv[2])),
+    AppDelegate delegate(environmentAt(QUrl(QString::fromLocal8Bit(argv[1])), QString::fromLocal8Bit(argv[2]),
+                                       QString::fromLocal8Bit(argv[3])),
                          LinuxServices::build());
     delegate.settings();
     QTimer::singleShot(0, &delegate, [&delegate] {

@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -111,7 +113,20 @@ int main(int argc, char **argv)
         drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
     const QString refreshToken =
         oauth.grantRefreshToken({GoogleOAuthConfig::metadataReadOnlyScope, GoogleOAuthConfig::readOnlyScope});
-    const QStringList programArguments{server.baseUrl().toString(), refreshToken};
+    // The client configuration, as make-client-config writes it.
+    QTemporaryDir folder;
+    const QString configuration = folder.filePath(QStringLiteral("GoogleClient.plist"));
+    {
+        const GoogleOAuthConfig config = oauth.config();
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the client configuration");
+        file.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>ClientID</key><string>" +
+            config.clientID.toUtf8() + "</string><key>ClientSecret</key><string>" +
+            config.clientSecret.value_or(QString()).toUtf8() + "</string></dict></plist>\n");
+    }
+    const QStringList programArguments{server.baseUrl().toString(), configuration, refreshToken};
 
     auto program = [&] { return run(QStringLiteral(PONDWICK_PROGRAM), programArguments); };
     // A first start of each fills the disk caches; its window size sizes the bare one.
