@@ -1,61 +1,30 @@
-// Decoding one files.list page of 100 files against a bare QJsonDocument::fromJson of the same
-// bytes, in alternating batches. Prints the median of decodePage's time / fromJson's.
+// Client work per search page of 100 files: decoding the files.list answer and building the rows
+// the window reads from it (every role of every row, as the result list gives them to the views),
+// against a bare QJsonDocument::fromJson of the same bytes, in alternating batches. Prints
+// the medians of each and of their ratios.
 //
 //   bench_decode [--rounds N]
+#include "BenchPages.h"
+#include "BenchReport.h"
 #include "Drive/DriveAPI.h"
+#include "Model/AppModel.h"
+#include "Settings/AppSettings.h"
+#include "Settings/InMemorySettingsStore.h"
+#include "Window/ResultListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace Pondwick;
+using Bench::median;
 
 namespace {
-
-// A page as Drive answers a search: every field the search asks for, with the mix of files a
-// search finds (folders, shortcuts, shared drives, files without some dates).
-QByteArray page()
-{
-    QJsonArray files;
-    for (int i = 0; i < 100; ++i) {
-        const QString id = QStringLiteral("1a2B3c4D5e6F7g8H9i0JkLmNoPqRsT%1").arg(i, 3, 10, QLatin1Char('0'));
-        QJsonObject file{
-            {"id", id},
-            {"name", QStringLiteral("Quarterly report %1 – final (revised).pdf").arg(i)},
-            {"mimeType", i % 7 == 0 ? "application/vnd.google-apps.folder" : "application/pdf"},
-            {"modifiedTime", QStringLiteral("2024-0%1-1%2T1%3:2%4:3%5.%6Z")
-                                 .arg(1 + i % 9)
-                                 .arg(i % 10)
-                                 .arg(i % 10)
-                                 .arg(i % 10)
-                                 .arg(i % 10)
-                                 .arg(100 + i)},
-            {"createdTime", "2023-11-02T08:15:00.000Z"},
-            {"webViewLink", QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk").arg(id)},
-            {"parents", QJsonArray{QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz%1").arg(i % 5)}},
-            {"owners", QJsonArray{QJsonObject{{"displayName", "Ada Lovelace"}, {"me", i % 3 == 0}}}},
-            {"size", QString::number(1024 * 1024 + i * 4096)},
-            {"capabilities", QJsonObject{{"canDownload", i % 11 != 0}}},
-        };
-        if (i % 2 == 0)
-            file.insert("viewedByMeTime", "2024-03-05T10:00:00.5+01:00");
-        if (i % 10 == 0)
-            file.insert("resourceKey", "0-AbCdEfGhIjKl");
-        if (i % 13 == 0)
-            file.insert("shortcutDetails", QJsonObject{{"targetId", "targetFile"}, {"targetMimeType", "text/plain"}});
-        files.append(file);
-    }
-    return QJsonDocument(QJsonObject{{"files", files},
-                                     {"nextPageToken", "~!!~AI9FV7QzZ0a1b2c3d4e5f6g7h8i9j0"},
-                                     {"incompleteSearch", false}})
-        .toJson(QJsonDocument::Compact);
-}
 
 template<typename Work> double batch(int count, Work work)
 {
@@ -66,41 +35,70 @@ template<typename Work> double batch(int count, Work work)
     return double(clock.nsecsElapsed()) / count;
 }
 
+// Every role of every row, as the rows' delegates read them.
+int readRows(const ResultListModel &rows, const QList<SearchResult> &results)
+{
+    const QList<int> roles = rows.roleNames().keys();
+    int valid = 0;
+    for (const auto &result : results) {
+        for (const int role : roles)
+            valid += rows.value(result, role).isValid() ? 1 : 0;
+    }
+    return valid;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("pondwick.*=false"));
     int rounds = 21;
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--rounds"))
         rounds = std::max(1, arguments[2].toInt());
 
-    const QByteArray data = page();
+    const QByteArray data = Bench::searchPageBytes();
     if (DriveAPI::decodePage(data).results.size() != 100)
         qFatal("the page did not decode");
     constexpr int perBatch = 200;
-    std::vector<double> ratios, parse, decode;
+    // The list as the window has it, over a model without services.
+    AppSettings settings(std::make_shared<InMemorySettingsStore>());
+    AppEnvironment environment;
+    environment.settingsStore = std::make_shared<InMemorySettingsStore>();
+    AppModel model(std::move(environment), &settings);
+    ResultListModel rows(&model);
+    std::vector<double> parse, decode, decodeAndRows, decodeRatios, rowsRatios;
     for (int round = 0; round < rounds; ++round) {
         const double bare = batch(perBatch, [&] {
             const QJsonDocument document = QJsonDocument::fromJson(data);
             if (!document.isObject())
                 qFatal("not an object");
         });
-        const double ours = batch(perBatch, [&] {
+        const double decoded = batch(perBatch, [&] {
             if (DriveAPI::decodePage(data).results.size() != 100)
                 qFatal("wrong page");
         });
-        ratios.push_back(ours / bare);
+        const double shown = batch(perBatch, [&] {
+            if (readRows(rows, DriveAPI::decodePage(data).results) == 0)
+                qFatal("no rows");
+        });
         parse.push_back(bare);
-        decode.push_back(ours);
+        decode.push_back(decoded);
+        decodeAndRows.push_back(shown);
+        decodeRatios.push_back(decoded / bare);
+        rowsRatios.push_back(shown / bare);
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    std::printf("one page of 100 files, %lld bytes, %d rounds of %d\n", qint64(data.size()), rounds, perBatch);
-    std::printf("fromJson %.0f us, decodePage %.0f us; decodePage / fromJson: %.2fx\n", median(parse) / 1000,
-                median(decode) / 1000, median(ratios));
+    std::printf("one page of 100 files, %lld bytes, %d rounds of %d; ratio = ours / fromJson's\n", qint64(data.size()),
+                rounds, perBatch);
+    std::printf("%-32s %8s %7s\n", "work per page", "us", "ratio");
+    std::printf("%-32s %8.0f %7s\n", "fromJson alone", median(parse) / 1000, "1.00x");
+    std::printf("%-32s %8.0f %6.2fx\n", "decodePage", median(decode) / 1000, median(decodeRatios));
+    std::printf("%-32s %8.0f %6.2fx\n", "decodePage + building the rows", median(decodeAndRows) / 1000,
+                median(rowsRatios));
+    std::printf("\nsearch page: decoding and building the rows takes %.2fx parsing the JSON alone (%s); "
+                "decoding alone %.2fx\n",
+                median(rowsRatios), Bench::verdict(median(rowsRatios), "parsing the JSON alone").c_str(),
+                median(decodeRatios));
     return 0;
 }

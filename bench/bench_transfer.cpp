@@ -2,9 +2,10 @@
 // moving the same bytes, over HTTP/1.1 and HTTP/2 to a local HTTPS server, in pairs. Prints for each:
 // the median of curl's time / ours (1.0 is curl's speed), the median of our CPU time / curl's, our
 // context switches, the longest the main thread went without running its events, and how far the
-// peak resident memory rose for a small and a large file.
+// peak resident memory rose for a small and a large file; then each in a sentence.
 //
 //   bench_transfer [--pairs N] [--size MiB] [--small MiB] [--only download|upload]
+#include "BenchReport.h"
 #include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
 #include "FakeGoogleServer.h"
@@ -34,6 +35,7 @@ extern char **environ;
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
+using Pondwick::Bench::median;
 
 namespace {
 
@@ -45,15 +47,6 @@ struct Run {
     long switches = 0;
     double longestStallMs = 0;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 double cpuOf(const rusage &usage)
 {
@@ -336,6 +329,7 @@ int main(int argc, char **argv)
                 pairs, size / mebibyte, small / mebibyte, size / mebibyte);
     std::printf("%-10s %-9s %7s %7s %9s %9s %10s %11s %12s\n", "work", "protocol", "speed", "CPU", "switches",
                 "(curl's)", "stall ms", "growth MiB", "above idle");
+    std::vector<std::string> summary;
     for (const bool http2 : {false, true}) {
         TransferBench bench(folder, http2 ? ports.http2 : ports.http1, http2);
         const char *protocol = http2 ? "HTTP/2" : "HTTP/1.1";
@@ -364,8 +358,20 @@ int main(int argc, char **argv)
                         protocol, median(speed), median(cpu), median(switches), median(curlSwitches), median(stall),
                         memory.growthMiB, memory.aboveIdleMiB);
             std::fflush(stdout);
+            char line[400];
+            std::snprintf(line, sizeof line,
+                          "%s over %s: %.2fx curl's speed, so Pondwick takes %.2fx curl's time (%s); CPU %.2fx "
+                          "curl's; resident memory %+.1f MiB from a %lld MiB to a %lld MiB transfer, %.1f MiB above "
+                          "idle",
+                          upload ? "upload" : "download", protocol, median(speed), 1 / median(speed),
+                          Bench::verdict(1 / median(speed), "curl").c_str(), median(cpu), memory.growthMiB,
+                          small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
+            summary.push_back(line);
         }
     }
+    std::printf("\n");
+    for (const auto &line : summary)
+        std::printf("%s\n", line.c_str());
     Bench::stopTransferServer();
     return 0;
 }

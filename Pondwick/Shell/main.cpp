@@ -1,12 +1,11 @@
 #include "Shell/AppDelegate.h"
+#include "Shell/ApplicationSetup.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/QuitOnSignals.h"
 #include "Shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,20 +34,11 @@ int main(int argc, char *argv[])
         std::fputs("Pondwick has no private folder for its socket: later launches start another copy.\n", stderr);
     }
 
-    // The global shortcut, placement and activation need X11 (XWayland on a Wayland session).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    // Drawn without a GPU: the window is small, and it works on every machine.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-
+    ApplicationSetup::beforeApplication();
     // Qt reads options from the command line; none may change what the program does.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pondwick"));
-    QApplication::setDesktopFileName(QStringLiteral("pondwick"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("pondwick"), QIcon(QStringLiteral(":/icons/pondwick.svg"))));
+    ApplicationSetup::describeApplication();
     QuitOnSignals quitOnSignals;
 
     AppDelegate delegate;

@@ -74,7 +74,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     // Fixed before the worker sees it.
     CURL *easy = nullptr;
     curl_slist *headerList = nullptr;
-    QByteArray body;
+    UploadBody body;
     std::chrono::milliseconds timeout{0};
     BodyKind bodyKind = BodyKind::memory;
     LocalFiles::Descriptor file;
@@ -404,16 +404,21 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
+// The body's next bytes, read straight into curl's buffer (from the file, for a part of one).
 size_t onRead(char *buffer, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<Transfer *>(user);
     if (transfer->cancelled)
         return CURL_READFUNC_ABORT;
     transfer->touch();
-    const qint64 length = std::min<qint64>(qint64(size * count), transfer->body.size() - transfer->bodyOffset);
-    std::memcpy(buffer, transfer->body.constData() + transfer->bodyOffset, size_t(length));
-    transfer->bodyOffset += length;
-    return size_t(length);
+    try {
+        const qint64 length = transfer->body.read(transfer->bodyOffset, buffer, qint64(size * count));
+        transfer->bodyOffset += length;
+        return size_t(length);
+    } catch (...) {
+        transfer->sinkError = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
 }
 
 // curl rewinds the body when it sends the request again on a new connection.
@@ -568,7 +573,7 @@ void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes)
 }
 
 // One request on the wire. Returns the HTTP answer; throws TransportError below HTTP,
-// CancellationError when the token stops, and FileError when the body cannot be written.
+// CancellationError when the token stops, and FileError when the body cannot be written or read.
 QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engine, std::shared_ptr<Transfer> transfer,
                                    HTTPRequest request, bool decodes, std::stop_token token)
 {
@@ -667,7 +672,7 @@ void CurlHTTPTransport::trustOnly(const QByteArray &pem)
 QCoro::Task<HTTPAnswer> CurlHTTPTransport::send(HTTPRequest request, std::stop_token token)
 {
     auto transfer = std::make_shared<Transfer>();
-    transfer->body = request.body;
+    transfer->body = std::move(request.body);
     HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
     co_return HTTPAnswer{std::move(transfer->received), std::move(response)};
 }
@@ -682,7 +687,7 @@ QCoro::Task<HTTPDownload> CurlHTTPTransport::download(HTTPRequest request, Downl
         request.setHeader("Accept-Encoding", "identity");
     TemporaryFile file(m_downloadFolder);
     auto transfer = std::make_shared<Transfer>();
-    transfer->body = request.body;
+    transfer->body = std::move(request.body);
     transfer->bodyKind = BodyKind::file;
     transfer->file = std::move(file.descriptor);
     transfer->filePath = file.path;
@@ -692,7 +697,7 @@ QCoro::Task<HTTPDownload> CurlHTTPTransport::download(HTTPRequest request, Downl
     co_return HTTPDownload{file.keep(std::move(transfer->file)), std::move(response)};
 }
 
-QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
+QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                                   std::stop_token token)
 {
     auto transfer = std::make_shared<Transfer>();
@@ -701,8 +706,8 @@ QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, QByteArra
     transfer->reportsUpload = progress != nullptr;
     transfer->uploadProgress = std::move(progress);
     HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
-    // The part is let go before the caller reads the next one.
-    transfer->body = QByteArray();
+    // A body in memory is let go before the caller makes the next one.
+    transfer->body = UploadBody();
     co_return HTTPAnswer{std::move(transfer->received), std::move(response)};
 }
 

@@ -29,7 +29,7 @@ public:
     QCoro::Task<HTTPAnswer> send(HTTPRequest request, std::stop_token token) override;
     QCoro::Task<HTTPDownload> download(HTTPRequest request, DownloadProgressHandler progress,
                                        std::stop_token token) override;
-    QCoro::Task<HTTPAnswer> upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
+    QCoro::Task<HTTPAnswer> upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                    std::stop_token token) override;
 
     // Makes every transport of the process trust these certificates (PEM) and no others. Only the

@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Pondwick {
 
@@ -38,24 +36,9 @@ QByteArray statusRange(qint64 total)
     return "bytes */" + QByteArray::number(total);
 }
 
-// Reads exactly length bytes at offset, or fewer when the file ends first.
-QByteArray readPart(int file, const QString &path, qint64 offset, qint64 length)
+DriveSearchError fileChanged()
 {
-    QByteArray part(length, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t count = ::pread(file, part.data() + done, static_cast<size_t>(length - done), offset + done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, path);
-        }
-        if (count == 0)
-            break;
-        done += count;
-    }
-    part.truncate(done);
-    return part;
+    return DriveSearchError::badResponse(0, QStringLiteral("The file changed while the app uploaded it."));
 }
 
 } // namespace
@@ -75,7 +58,7 @@ QCoro::Task<QUrl> GoogleDriveClient::Core::startUpload(Shared s, QString name, Q
 }
 
 QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(Shared s, HTTPRequest request,
-                                                                                QByteArray body, qint64 total,
+                                                                                UploadBody body, qint64 total,
                                                                                 UploadProgressHandler progress,
                                                                                 std::stop_token token)
 {
@@ -84,9 +67,12 @@ QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(
     HTTPAnswer answer;
     std::optional<DriveSearchError> passing; // a failure worth a status query
     try {
-        answer = co_await s->transport->upload(std::move(request), std::move(body), std::move(progress), token);
+        answer = co_await s->transport->upload(std::move(request), body, std::move(progress), token);
     } catch (const CancellationError &) {
         throw;
+    } catch (const FileError &) {
+        // The part is read from the file while it is sent.
+        throw body.fileEndsEarly() ? fileChanged() : unreadableFile();
     } catch (const TransportError &failure) {
         if (failure.code() == TransportError::Code::cancelled)
             throw CancellationError{};
@@ -116,16 +102,15 @@ QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(
 }
 
 QCoro::Task<GoogleDriveClient::Core::Outcome>
-GoogleDriveClient::Core::sendPart(Shared s, int file, QString path, qint64 offset, qint64 size, QUrl session,
-                                  UploadProgressHandlerOf progress, std::stop_token token)
+GoogleDriveClient::Core::sendPart(Shared s, std::shared_ptr<const LocalFiles::Descriptor> file, QString path,
+                                  qint64 offset, qint64 size, QUrl session, UploadProgressHandlerOf progress,
+                                  std::stop_token token)
 {
-    const qint64 length = std::min(size - offset, s->uploadChunkSize);
-    QByteArray part;
-    if (length >= 1) {
-        part = readPart(file, path, offset, length);
-        if (part.size() != length)
-            throw DriveSearchError::badResponse(0, QStringLiteral("The file changed while the app uploaded it."));
-    }
+    const qint64 length = std::max<qint64>(std::min(size - offset, s->uploadChunkSize), 0);
+    // Streamed from the file as it is sent; a file already cut short is not sent at all.
+    UploadBody part = UploadBody::fileRange(std::move(file), std::move(path), offset, length);
+    if (part.fileEndsEarly())
+        throw fileChanged();
     // An empty file has no range; once Drive holds every byte, the empty part asks for its answer.
     std::optional<QByteArray> range;
     if (size > 0 && length >= 1)
@@ -155,8 +140,9 @@ QCoro::Task<UploadedFile> GoogleDriveClient::Core::upload(Shared s, QString path
 {
     const qint64 total = fileSize(path);
     const QUrl session = co_await startUpload(s, name, mimeType, total, parentID, token);
-    const LocalFiles::Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!file.isValid())
+    const auto file = std::make_shared<const LocalFiles::Descriptor>(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file->isValid())
         throw unreadableFile();
     auto report = [&progress, total](qint64 sent) {
         if (progress)
@@ -174,9 +160,9 @@ QCoro::Task<UploadedFile> GoogleDriveClient::Core::upload(Shared s, QString path
         Outcome outcome;
         if (statusQuery) {
             HTTPRequest request = uploadRequest(session, 0, statusRange(total));
-            outcome = co_await exchange(s, std::move(request), QByteArray(), total, UploadProgressHandler(), token);
+            outcome = co_await exchange(s, std::move(request), UploadBody(), total, UploadProgressHandler(), token);
         } else {
-            outcome = co_await sendPart(s, file.get(), path, offset, total, session, progress, token);
+            outcome = co_await sendPart(s, file, path, offset, total, session, progress, token);
         }
 
         if (!outcome.isDone()) {

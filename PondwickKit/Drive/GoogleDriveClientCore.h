@@ -42,9 +42,10 @@ public:
 
     static QCoro::Task<QUrl> startUpload(Shared s, QString name, QString mimeType, qint64 size,
                                          std::optional<QString> parentID, std::stop_token token);
-    static QCoro::Task<Outcome> sendPart(Shared s, int file, QString path, qint64 offset, qint64 size, QUrl session,
-                                         UploadProgressHandlerOf progress, std::stop_token token);
-    static QCoro::Task<Outcome> exchange(Shared s, HTTPRequest request, QByteArray body, qint64 total,
+    static QCoro::Task<Outcome> sendPart(Shared s, std::shared_ptr<const LocalFiles::Descriptor> file, QString path,
+                                         qint64 offset, qint64 size, QUrl session, UploadProgressHandlerOf progress,
+                                         std::stop_token token);
+    static QCoro::Task<Outcome> exchange(Shared s, HTTPRequest request, UploadBody body, qint64 total,
                                          UploadProgressHandler progress, std::stop_token token);
     static QCoro::Task<UploadedFile> upload(Shared s, QString file, QString name, QString mimeType,
                                             std::optional<QString> parentID, UploadProgressHandlerOf progress,

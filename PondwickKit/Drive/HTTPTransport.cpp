@@ -44,11 +44,11 @@ std::optional<double> DownloadProgress::fraction() const
     return std::clamp(value, 0.0, 1.0);
 }
 
-QCoro::Task<HTTPAnswer> HTTPTransport::upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
+QCoro::Task<HTTPAnswer> HTTPTransport::upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                               std::stop_token token)
 {
     const qint64 size = body.size();
-    request.body = std::move(body);
+    request.body = body.readAll();
     auto answer = co_await send(std::move(request), std::move(token));
     if (progress)
         progress(size);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Drive/UploadBody.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -90,9 +92,10 @@ public:
     virtual QCoro::Task<HTTPDownload> download(HTTPRequest request, DownloadProgressHandler progress,
                                                std::stop_token token) = 0;
 
-    // Sends body as the request's body. This default sends it with send() and, after an answer,
-    // reports the body's size once; a failed send reports nothing.
-    virtual QCoro::Task<HTTPAnswer> upload(HTTPRequest request, QByteArray body, UploadProgressHandler progress,
+    // Sends body as the request's body; a body that cannot be read throws FileError. This default
+    // reads it into memory, sends it with send() and, after an answer, reports the body's size once;
+    // a failed send reports nothing.
+    virtual QCoro::Task<HTTPAnswer> upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                            std::stop_token token);
 };
 

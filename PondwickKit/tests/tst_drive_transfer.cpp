@@ -625,6 +625,10 @@ void DriveTransferTest::uploadOfLocalFiles_data()
     QTest::newRow("file that shrinks")
         << "shrinks"
         << R"(badResponse(status: 0, message: "The file changed while the app uploaded it."))" << 2;
+    // The first part is already under way when the file loses all but two bytes.
+    QTest::newRow("file that shrinks while its part is sent")
+        << "shrinks while sent"
+        << R"(badResponse(status: 0, message: "The file changed while the app uploaded it."))" << 1;
 }
 
 void DriveTransferTest::uploadOfLocalFiles()
@@ -647,6 +651,8 @@ void DriveTransferTest::uploadOfLocalFiles()
         if (kind == "shrinks" && p.bytesSent == 4)
             QFile::resize(path, 5);
     };
+    if (kind == "shrinks while sent")
+        f->transport->beforeUpload = [&] { QFile::resize(path, 2); };
     auto drive = f->client();
     const auto result = resultOf(drive.upload(path, "report.txt", "text/plain", std::nullopt, shrink, {}));
     QCOMPARE(result.failure, failure);

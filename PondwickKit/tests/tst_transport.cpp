@@ -1,6 +1,7 @@
 #include "Async/Cancellation.h"
 #include "Drive/CurlHTTPTransport.h"
 #include "Drive/DriveSearchError.h"
+#include "Drive/FileError.h"
 #include "Drive/TemporaryDownloads.h"
 #include "Drive/TransportError.h"
 #include "FakeGoogleServer.h"
@@ -202,6 +203,8 @@ private slots:
     void downloadProgress();
     void uploadProgress_data();
     void uploadProgress();
+    void uploadFromFile_data();
+    void uploadFromFile();
     void progressFraction_data();
     void progressFraction();
     void formPOST_data();
@@ -660,6 +663,67 @@ void TransportTest::uploadProgress()
              qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports.size()).arg(elapsedMs)));
     if (size == 10)
         QCOMPARE(reports, QList<qint64>{10});
+}
+
+void TransportTest::uploadFromFile_data()
+{
+    QTest::addColumn<bool>("defaultUpload");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<qint64>("fileSize"); // as it is when sent; the body was made for 2 MiB
+    const qint64 whole = 2 * 1024 * 1024;
+    QTest::newRow("a stretch in the middle") << false << qint64(30000) << qint64(50000) << whole;
+    QTest::newRow("the whole file, over many reads") << false << qint64(0) << whole << whole;
+    QTest::newRow("a stretch, default upload") << true << qint64(30000) << qint64(50000) << whole;
+    QTest::newRow("file cut short inside the stretch") << false << qint64(30000) << qint64(50000) << qint64(40000);
+    QTest::newRow("file cut short before the stretch") << false << qint64(30000) << qint64(50000) << qint64(100);
+    QTest::newRow("file cut short, default upload") << true << qint64(30000) << qint64(50000) << qint64(40000);
+}
+
+// A body read from a file while it is sent: exactly its stretch goes out, and a file that ends
+// before the stretch does fails the upload (it is never padded or sent short).
+void TransportTest::uploadFromFile()
+{
+    QFETCH(bool, defaultUpload);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    QFETCH(qint64, fileSize);
+    const QByteArray content = pattern(2 * 1024 * 1024);
+    const QString path = m_dir->filePath(QStringLiteral("upload.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const auto descriptor =
+        std::make_shared<const LocalFiles::Descriptor>(::open(QFile::encodeName(path).constData(), O_RDONLY));
+    QVERIFY(descriptor->isValid());
+    const UploadBody body = UploadBody::fileRange(descriptor, path, offset, length);
+    QVERIFY(QFile::resize(path, fileSize));
+    QCOMPARE(body.fileEndsEarly(), fileSize < offset + length);
+
+    m_server->respond("PUT", "/upload", FakeResponse::text(308, {}));
+    SendOnlyTransport sendOnly(*m_transport);
+    HTTPTransport &transport = defaultUpload ? static_cast<HTTPTransport &>(sendOnly) : *m_transport;
+    HTTPRequest request(m_server->url("/upload"), "PUT");
+    Recorded recorded;
+    const auto error = failureOf(transport.upload(request, body, recorded.uploadHandler(), {}));
+
+    if (fileSize >= offset + length) {
+        QVERIFY(!error);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(m_server->requests().constFirst().body == content.mid(offset, length));
+        QCOMPARE(recorded.uploads->last(), length);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileError &e) {
+        QCOMPARE(e.errorNumber(), ENODATA);
+    } catch (...) {
+        QFAIL("not a file error");
+    }
+    Test::spin(100ms);
+    QCOMPARE(m_server->requests().size(), 0);
 }
 
 void TransportTest::progressFraction_data()

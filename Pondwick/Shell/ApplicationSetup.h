@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Pondwick::ApplicationSetup {
+
+// Before the application object exists: the platform and the renderer the program draws with.
+void beforeApplication();
+// Once it exists: the program's names, icon, and that it keeps running without a window.
+void describeApplication();
+
+} // namespace Pondwick::ApplicationSetup

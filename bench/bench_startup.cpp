@@ -1,0 +1,181 @@
+// Start-up: the program (startup-window: the delegate, model and search window as main() builds
+// them, signed in, on a Google of 127.0.0.1) against the smallest Qt Quick program showing one empty
+// window of the same size (bare-window), started in turn, in pairs. Prints the medians of the time
+// from starting the process to its first drawn frame, of the resident memory a second after that
+// frame, and of their ratios, the program's / the bare window's.
+//
+// On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
+//
+//   bench_startup [--pairs N]
+#include "BenchPages.h"
+#include "BenchReport.h"
+#include "FakeDrive.h"
+#include "FakeGoogleServer.h"
+#include "FakeOAuth.h"
+#include "OAuth/GoogleOAuthConfig.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+using namespace Pondwick;
+using namespace Pondwick::Test;
+using Bench::median;
+using Bench::verdict;
+
+namespace {
+
+struct Start {
+    double milliseconds = 0; // from starting the process to its first drawn frame
+    int width = 0;
+    int height = 0;
+    double residentMiB = 0; // a second after that frame
+};
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Runs the program to its end (at most 60 s) and reads what it reported.
+std::optional<Start> run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const bool privateDisplay = environment.contains(QStringLiteral("DISPLAY")) &&
+                                environment.value(QStringLiteral("PONDWICK_PRIVATE_DISPLAY")) == QLatin1String("1");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       privateDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    const long long started = monotonicNanoseconds();
+    process.start(program, arguments);
+    // The server answers the program from this loop.
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fputs(process.readAllStandardError().constData(), stderr);
+        return std::nullopt;
+    }
+    Start start;
+    bool framed = false;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4 && words[0] == "frame") {
+            start.milliseconds = double(words[1].toLongLong() - started) / 1e6;
+            start.width = words[2].toInt();
+            start.height = words[3].toInt();
+            framed = true;
+        } else if (words.size() == 2 && words[0] == "resident") {
+            start.residentMiB = words[1].toDouble() / 1024;
+        }
+    }
+    if (!framed || start.residentMiB <= 0)
+        return std::nullopt;
+    return start;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int pairs = 7;
+    const QStringList arguments = app.arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--pairs"))
+            pairs = std::max(1, arguments[i + 1].toInt());
+    }
+
+    // A signed-in user's Drive: the start view's search finds a page of recent files.
+    FakeGoogleServer server(FakeGoogleServer::Scheme::https);
+    FakeOAuth oauth(server);
+    FakeDrive drive(server);
+    drive.setEmail(QStringLiteral("ada@example.com"));
+    for (int i = 0; i < 30; ++i)
+        drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
+    const QString refreshToken =
+        oauth.grantRefreshToken({GoogleOAuthConfig::metadataReadOnlyScope, GoogleOAuthConfig::readOnlyScope});
+    // The client configuration, as make-client-config writes it.
+    QTemporaryDir folder;
+    const QString configuration = folder.filePath(QStringLiteral("GoogleClient.plist"));
+    {
+        const GoogleOAuthConfig config = oauth.config();
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the client configuration");
+        file.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>ClientID</key><string>" +
+            config.clientID.toUtf8() + "</string><key>ClientSecret</key><string>" +
+            config.clientSecret.value_or(QString()).toUtf8() + "</string></dict></plist>\n");
+    }
+    const QStringList programArguments{server.baseUrl().toString(), configuration, refreshToken};
+
+    auto program = [&] { return run(QStringLiteral(PONDWICK_PROGRAM), programArguments); };
+    // A first start of each fills the disk caches; its window size sizes the bare one.
+    const std::optional<Start> first = program();
+    if (!first) {
+        std::fprintf(stderr, "the program did not draw its window\n");
+        return 1;
+    }
+    const QStringList bareArguments{QString::number(first->width), QString::number(first->height)};
+    auto bare = [&] { return run(QStringLiteral(BARE_WINDOW_PROGRAM), bareArguments); };
+    if (!bare()) {
+        std::fprintf(stderr, "the bare window did not draw\n");
+        return 1;
+    }
+
+    std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory;
+    for (int pair = 0; pair < pairs; ++pair) {
+        // Each goes first in turn, so that neither always meets the other's leftovers.
+        std::optional<Start> mine, other;
+        if (pair % 2 == 0) {
+            mine = program();
+            other = bare();
+        } else {
+            other = bare();
+            mine = program();
+        }
+        if (!mine || !other) {
+            std::fprintf(stderr, "a start failed\n");
+            return 1;
+        }
+        ours.push_back(mine->milliseconds);
+        theirs.push_back(other->milliseconds);
+        time.push_back(mine->milliseconds / other->milliseconds);
+        oursMemory.push_back(mine->residentMiB);
+        theirsMemory.push_back(other->residentMiB);
+        memory.push_back(mine->residentMiB / other->residentMiB);
+    }
+
+    std::printf("%d pairs, window %dx%d (%s); ratio = the program's / the bare Qt Quick window's\n", pairs,
+                first->width, first->height,
+                qEnvironmentVariable("PONDWICK_PRIVATE_DISPLAY") == QLatin1String("1") ? "xcb" : "offscreen");
+    std::printf("%-30s %10s %10s %8s\n", "start-up", "program", "bare", "ratio");
+    std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", "time to the first drawn frame", median(ours), median(theirs),
+                median(time));
+    std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "resident memory 1 s after it", median(oursMemory),
+                median(theirsMemory), median(memory));
+    std::printf("\nstart-up: Pondwick takes %.2fx the bare window's time to its first drawn frame (%s)\n", median(time),
+                verdict(median(time), "the bare window").c_str());
+    std::printf("start-up: Pondwick holds %.2fx the bare window's resident memory 1 s after it (%s)\n", median(memory),
+                verdict(median(memory), "the bare window", "larger").c_str());
+    return 0;
+}
