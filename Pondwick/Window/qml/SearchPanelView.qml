@@ -175,7 +175,14 @@ Item {
                         width: parent.width
                         active: root.model.isHome
                     }
-                    // The file-type chips and the results fill this place off the start view.
+                    // The file-type chips fill this place off the start view.
+                    Loader {
+                        id: filterChipsSlot
+                        objectName: "filterChipsSlot"
+                        width: parent.width
+                        active: !root.model.isHome
+                    }
+                    // The results area (list, message or placeholder) fills this place off the start view.
                     Loader {
                         id: resultsSlot
                         objectName: "resultsSlot"
