@@ -167,6 +167,15 @@ Item {
                         id: uploadsSlot
                         objectName: "uploadsSlot"
                         width: parent.width
+                        active: (root.model.uploads?.count ?? 0) > 0
+
+                        sourceComponent: UploadsSection {
+                            queue: root.model.uploads
+                            copiedID: root.app.copiedUploadID
+                            onOpen: id => root.model.openUpload(id)
+                            onCopyLink: id => root.model.copyUploadLink(id)
+                            onOpenTrash: root.model.openGoogleDriveTrash()
+                        }
                     }
                     // The start screen fills this place while the start view shows.
                     Loader {

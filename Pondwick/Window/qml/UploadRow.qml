@@ -80,6 +80,7 @@ RowFrame {
                 implicitHeight: 32
 
                 RowIconButton {
+                    objectName: "uploadControl:" + control.modelData.action
                     anchors.fill: parent
                     visible: control.modelData.kind === "button"
                     symbol: control.modelData.symbol
