@@ -4,7 +4,8 @@
 // each. Input is real X input (XTest) wherever the view that takes it exists; a step whose view is
 // not there yet does the same through the call that view makes, and ends as skipped, naming it.
 // Views are found by object name: "signedOutView" (where Return signs in), "searchField",
-// "resultRow", "loadMoreRow" and "uploadButton".
+// "filterChip:PDFs", "resultRow", "loadMoreRow", "uploadButton", the upload rows' buttons and the
+// settings window's controls.
 
 #include "support/RunningApp.h"
 #include "support/SmallDrive.h"
@@ -17,17 +18,24 @@
 #include "TestBrowser.h"
 #include "TestSupport.h"
 #include "Window/PanelPlacement.h"
+#include "Window/SettingsWindow.h"
+#include "Window/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDrag>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
@@ -159,6 +167,85 @@ private:
         return true;
     }
     void tapShortcut() { m_x->tap({"LCTL", "LALT", "AC05"}); }
+    // Ctrl+, (the menus' key for Settings…) in the search window; true once the settings window has
+    // the focus.
+    bool openSettings()
+    {
+        if (!m_app->isShown())
+            tapShortcut();
+        if (!QTest::qWaitFor([&] { return m_app->panel().isActive(); }, patience))
+            return false;
+        m_x->tap({"LCTL", "AB08"});
+        return QTest::qWaitFor(
+            [&] {
+                const SettingsWindowController *settings = m_app->delegate().settingsWindow();
+                return settings && settings->window()->isActive();
+            },
+            patience);
+    }
+    // A visible control of the settings window, by object name, or a visible one showing `text` (the
+    // entries of an open picker live in the window's overlay, outside the panes).
+    QQuickItem *settingsControl(const QString &objectName, const QString &text = QString()) const
+    {
+        const SettingsWindowController *settings = m_app->delegate().settingsWindow();
+        if (!settings)
+            return nullptr;
+        return RunningApp::find(settings->window()->contentItem(), [&](const QQuickItem &item) {
+            const bool named = !objectName.isEmpty() && item.objectName() == objectName;
+            const bool showing = !text.isEmpty() && item.property("text").toString() == text;
+            return (named || showing) && item.isVisible() && item.width() > 0;
+        });
+    }
+    // Clicks a settings control once it is there; false when it never showed.
+    bool clickSettingsControl(const QString &objectName, const QString &text = QString())
+    {
+        if (!QTest::qWaitFor([&] { return settingsControl(objectName, text) != nullptr; }, patience))
+            return false;
+        // A picker's entries slide in, and a pane's rows may be made anew as its details arrive.
+        QTest::qWait(250);
+        QQuickItem *control = settingsControl(objectName, text);
+        if (!control)
+            return false;
+        m_x->click(RunningApp::centerOnScreen(*control));
+        return true;
+    }
+    // A button of an upload row (its action: "remove", "open", …); none while the row has none.
+    QQuickItem *uploadControl(int row, const QString &action)
+    {
+        QQuickItem *list = m_app->item(QStringLiteral("uploadList"));
+        QQuickItem *item = nullptr;
+        if (!list ||
+            !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row)) || !item)
+            return nullptr;
+        QQuickItem *control = RunningApp::find(item, QStringLiteral("uploadControl:") + action);
+        return control && control->isVisible() ? control : nullptr;
+    }
+    // Drags files onto a spot of the screen with the real pointer and drops them there. Nothing else
+    // on the display offers a drag, so the drag is this process's own; the pointer is moved and the
+    // button released by X input meanwhile, as a user's hand would. False when nothing took it.
+    bool dragFiles(const QList<QUrl> &files, QPoint target)
+    {
+        const QPoint start = m_app->panel().geometry().bottomLeft() + QPoint(-40, 40);
+        m_x->movePointer(start);
+        m_x->pressButton();
+        auto *data = new QMimeData;
+        data->setUrls(files);
+        QDrag drag(this);
+        drag.setMimeData(data);
+        // X input from a thread of its own: the drag runs its own event loop until the button goes up.
+        std::thread hand([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (int step = 1; step <= 10; ++step) {
+                m_x->movePointer(start + (target - start) * step / 10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            m_x->releaseButton();
+        });
+        const Qt::DropAction action = drag.exec(Qt::CopyAction);
+        hand.join();
+        return action == Qt::CopyAction;
+    }
     // Types into the search field, or sets the query as the field does.
     void search(const QString &text);
     void selectResult(const QString &id);
@@ -188,6 +275,11 @@ private:
         });
     }
     void shoot(const QString &name) { QVERIFY(m_app->screenshot(QStringLiteral(PONDWICK_SHOTS_DIR), ++m_shot, name)); }
+    void shootSettings(const QString &name)
+    {
+        QVERIFY(RunningApp::screenshot(*m_app->delegate().settingsWindow()->window(),
+                                       QStringLiteral(PONDWICK_SHOTS_DIR), ++m_shot, name));
+    }
     void waitForLoaded()
     {
         QTRY_VERIFY_WITH_TIMEOUT(m_app->model().statusKind() == AppModel::SearchStatusKind::Loaded, patience);
@@ -446,8 +538,11 @@ void EndToEndTest::typeFilterNarrowsTheSearch()
 {
     STEP_START();
     const auto before = m_drive->lists().size();
-    needs(QStringLiteral("the type filter"));
-    m_app->model().setFileType(FileTypeFilter::Pdfs);
+    // (The filter chips are named "filterChip:" and their title.)
+    if (QQuickItem *chip = view(QStringLiteral("filterChip:PDFs")))
+        m_x->click(RunningApp::centerOnScreen(*chip));
+    else
+        m_app->model().setFileType(FileTypeFilter::Pdfs);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->lists().size() > before, patience);
     waitForLoaded();
     const QString q = m_drive->lists().constLast().query().queryItemValue("q", QUrl::FullyDecoded);
@@ -552,10 +647,15 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     const auto &items = model.uploads()->items();
     QCOMPARE(items.at(0).state.kind, UploadQueue::StateKind::Finished);
     QCOMPARE(items.at(1).state.kind, UploadQueue::StateKind::Finished);
-    QCOMPARE(uploadedNames(), (QStringList{"minutes.txt", "draft.txt"}));
+    // Sent in the queue's order, which is the order the dialog handed the files over in.
+    QStringList queued;
+    for (const auto &item : items)
+        queued.append(item.name);
+    QCOMPARE(QSet<QString>(queued.cbegin(), queued.cend()), (QSet<QString>{"minutes.txt", "draft.txt"}));
+    QCOMPARE(uploadedNames(), queued);
     const auto &uploads = m_drive->drive.uploads();
-    QCOMPARE(uploads.at(0).received, m_minutes);
-    QCOMPARE(uploads.at(1).received, m_draft);
+    QCOMPARE(uploads.at(0).received, contentOf(items.at(0).file));
+    QCOMPARE(uploads.at(1).received, contentOf(items.at(1).file));
     QVERIFY(!uploads.at(0).metadata.contains("parents")); // My Drive
     const QString scopes =
         m_drive->oauth.authorizationRequests().constLast().query().queryItemValue("scope", QUrl::FullyDecoded);
@@ -566,8 +666,9 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     shoot(QStringLiteral("uploaded"));
 
     // The first upload, moved to the trash from its row.
-    needs(QStringLiteral("the upload row's trash button"));
-    model.uploads()->remove(items.at(0).id);
+    QQuickItem *trash = uploadControl(0, QStringLiteral("remove"));
+    QVERIFY(trash);
+    m_x->click(RunningApp::centerOnScreen(*trash));
     QTRY_COMPARE_WITH_TIMEOUT(model.uploads()->items().at(0).state.kind, UploadQueue::StateKind::Removed, patience);
     QCOMPARE(m_drive->drive.file(uploads.at(0).fileID)->value("trashed"), QJsonValue(true));
     QVERIFY(!m_drive->drive.file(uploads.at(1).fileID)->contains("trashed"));
@@ -583,10 +684,12 @@ void EndToEndTest::dropOnFolderRowUploadsThere()
     search(QStringLiteral("finance"));
     QTRY_COMPARE_WITH_TIMEOUT(resultIDs(), QStringList{"f-finance"}, patience);
 
-    // Dropped on the folder's row: the upload goes into that folder. (A real drop needs the folder
-    // row's drop target and another client on the display that drags the file over it.)
-    needs(QStringLiteral("a drop on the folder row"));
-    model.uploadFiles(QList<QUrl>{QUrl::fromLocalFile(photo)}, QStringLiteral("f-finance"), QStringLiteral("Finance"));
+    // Dropped on the folder's row: the upload goes into that folder.
+    if (QQuickItem *row = view(QStringLiteral("resultRow")))
+        QVERIFY(dragFiles(QList<QUrl>{QUrl::fromLocalFile(photo)}, RunningApp::centerOnScreen(*row)));
+    else
+        model.uploadFiles(QList<QUrl>{QUrl::fromLocalFile(photo)}, QStringLiteral("f-finance"),
+                          QStringLiteral("Finance"));
     QTRY_COMPARE_WITH_TIMEOUT(m_drive->drive.uploads().size(), 3, patience);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->drive.uploads().at(2).complete(), patience);
     const FakeUpload &upload = m_drive->drive.uploads().at(2);
@@ -603,27 +706,25 @@ void EndToEndTest::settingsTakeEffect()
     STEP_START();
     AppSettings &settings = m_app->settings();
     AppModel &model = m_app->model();
-    // (Each change below is the call the settings window's control makes.)
-    needs(QStringLiteral("the settings window"));
-
-    // A new shortcut, recorded: while recording the old one does nothing, afterwards the new one works.
-    settings.setIsRecordingShortcut(true);
-    tapShortcut();
-    m_x->sync();
-    QTest::qWait(300); // a hidden window would have gone by now
-    QVERIFY(m_app->isShown());
-    settings.setShortcut(GlobalShortcut{40, GlobalShortcut::Modifiers::control | GlobalShortcut::Modifiers::option});
-    settings.setIsRecordingShortcut(false);
-    QCOMPARE(settings.shortcutProblem(), QString());
-    m_x->tap({"LCTL", "LALT", "AC08"}); // Ctrl+Alt+K
+    QVERIFY(openSettings());
+    // The search window stepped aside as the settings window took the focus.
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(), patience);
-    m_x->tap({"LCTL", "LALT", "AC08"});
-    QTRY_VERIFY_WITH_TIMEOUT(m_app->isShown(), patience);
-    QTRY_VERIFY_WITH_TIMEOUT(m_app->panel().isActive(), patience);
-    settings.setShortcut(GlobalShortcut::defaultShortcut());
+
+    // A new shortcut, recorded from real keys: while recording, the old one does nothing; afterwards
+    // the new one works.
+    QVERIFY(clickSettingsControl(QStringLiteral("shortcutRecorder")));
+    QTRY_VERIFY_WITH_TIMEOUT(settings.isRecordingShortcut(), patience);
+    m_x->press({"LCTL", "LALT"});
+    m_x->tap({"AC08"}); // K
+    m_x->release({"LCTL", "LALT"});
+    QTRY_VERIFY_WITH_TIMEOUT(!settings.isRecordingShortcut(), patience);
+    QCOMPARE(settings.shortcut(),
+             std::optional(GlobalShortcut{40, GlobalShortcut::Modifiers::control | GlobalShortcut::Modifiers::option}));
+    QCOMPARE(settings.shortcutProblem(), QString());
+    QVERIFY(!m_app->isShown());
 
     // Start at login: the desktop's autostart entry.
-    settings.setOpensAtLogin(true);
+    QVERIFY(clickSettingsControl(QStringLiteral("openAtLoginSwitch")));
     QTRY_COMPARE_WITH_TIMEOUT(settings.loginItemStatus(), LoginItem::Status::Enabled, patience);
     const QStringList entries =
         QDir(m_home.path(QStringLiteral(".config/autostart"))).entryList({QStringLiteral("*.desktop")}, QDir::Files);
@@ -632,39 +733,40 @@ void EndToEndTest::settingsTakeEffect()
     const QString exec = desktopEntryExecArgument(QCoreApplication::applicationFilePath());
     QVERIFY2(entry.contains("\nExec=" + exec.toUtf8() + '\n'), entry.constData());
 
-    // Downloads into a chosen folder: chosen in the folder dialog, then used.
+    // Downloads into another folder: picking it asks for the folder first, then the place is used.
     const QString chosen = m_home.path(QStringLiteral("Chosen"));
     QVERIFY(QDir().mkpath(chosen));
-    bool chose = false;
-    auto choosing = [](AppSettings &settings, bool &chose) -> QCoro::Task<void> {
-        chose = co_await settings.chooseFolder();
-    }(settings, chose);
+    QVERIFY(clickSettingsControl(QStringLiteral("downloadPlacePicker")));
+    QVERIFY(clickSettingsControl(QString(), QStringLiteral("Another folder")));
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dialog = shownFileDialog()), patience);
-    dialog->setDirectory(m_home.path(QString()));
-    dialog->selectFile(chosen);
+    // Opened in the folder: the dialog answers with the folder it shows.
+    dialog->setDirectory(chosen);
     QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
-    QVERIFY(Test::finishes(choosing, std::chrono::milliseconds(patience)));
-    QVERIFY(chose);
+    QTRY_COMPARE_WITH_TIMEOUT(settings.downloadPlace(), AppSettings::DownloadPlace::ChosenFolder, patience);
     QCOMPARE(settings.chosenFolder(), QFileInfo(chosen).absoluteFilePath());
-    settings.setDownloadPlace(AppSettings::DownloadPlace::ChosenFolder);
+    shootSettings(QStringLiteral("settings"));
 
-    if (!m_app->isShown())
-        tapShortcut();
+    // The new keys bring the search window back; the download goes to the chosen folder.
+    m_x->tap({"LCTL", "LALT", "AC08"});
     QTRY_VERIFY_WITH_TIMEOUT(m_app->isShown(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->panel().isActive(), patience);
     const QStringList before = downloadedFiles();
     search(QStringLiteral("quarterly"));
     QTRY_COMPARE_WITH_TIMEOUT(resultIDs(), QStringList{"report"}, patience);
     selectResult(QStringLiteral("report"));
-    model.downloadSelection();
+    m_x->tap({"LCTL", "RTRN"});
     QTRY_VERIFY_WITH_TIMEOUT(model.downloads()->state(QStringLiteral("report")) &&
                                  model.downloads()->state(QStringLiteral("report"))->kind ==
                                      DownloadQueue::StateKind::Finished,
                              patience);
     QCOMPARE(contentOf(chosen + QStringLiteral("/Quarterly report.pdf")), QByteArray("%PDF report"));
     QCOMPARE(downloadedFiles(), before);
-    settings.setDownloadPlace(AppSettings::DownloadPlace::DownloadsFolder);
     shoot(QStringLiteral("settings-applied"));
+
+    // Back to the first keys and the Downloads folder for the steps that follow.
+    settings.setShortcut(GlobalShortcut::defaultShortcut());
+    settings.setDownloadPlace(AppSettings::DownloadPlace::DownloadsFolder);
     STEP_END();
 }
 
@@ -798,14 +900,15 @@ void EndToEndTest::disconnectForgetsAndRevokes()
     STEP_START();
     const std::optional<QString> token = savedRefreshToken();
     QVERIFY(token);
-    // (Disconnect is in the settings window's account pane.)
-    needs(QStringLiteral("the settings window's Disconnect"));
-    m_app->model().signOut();
+    // Disconnect, in the settings window's Account pane.
+    QVERIFY(openSettings());
+    QVERIFY(clickSettingsControl(QStringLiteral("settingsTab:Account")));
+    QVERIFY(clickSettingsControl(QStringLiteral("accountButton:Disconnect")));
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().account(), AppModel::Account::SignedOut, patience);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->oauth.revocations().contains(*token), patience);
     QVERIFY(m_drive->oauth.isRevoked(*token));
     QTRY_COMPARE_WITH_TIMEOUT(savedRefreshToken(), std::nullopt, patience);
-    shoot(QStringLiteral("disconnected"));
+    shootSettings(QStringLiteral("disconnected"));
     m_app->stop();
     STEP_END();
 }

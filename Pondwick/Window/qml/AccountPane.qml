@@ -34,6 +34,7 @@ SettingsForm {
                         opacity: 0.7
                     }
                     Button {
+                        objectName: "accountButton:" + accountRow.modelData.button
                         visible: accountRow.modelData.button !== ""
                         text: accountRow.modelData.button
                         onClicked: pane.presenter.press(accountRow.modelData.button)

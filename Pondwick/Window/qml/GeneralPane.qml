@@ -26,6 +26,7 @@ SettingsForm {
             detailIsProblem: pane.presenter.loginDetailIsProblem
 
             Switch {
+                objectName: "openAtLoginSwitch"
                 checked: pane.presenter.opensAtLogin
                 onToggled: {
                     pane.presenter.setOpensAtLogin(checked);
@@ -61,6 +62,7 @@ SettingsForm {
             detail: "Google Docs, Sheets, and Slides open in the browser instead."
 
             SettingsPicker {
+                objectName: "downloadPlacePicker"
                 model: pane.presenter.downloadPlaceChoices
                 selectedIndex: pane.presenter.downloadPlaceIndex
                 // "Another folder" takes effect only once a folder is chosen; until then the
@@ -95,6 +97,7 @@ SettingsForm {
                     ToolTip.delay: 600
                 }
                 Button {
+                    objectName: "chooseFolderButton"
                     text: "Choose…"
                     onClicked: pane.presenter.chooseFolder()
                 }

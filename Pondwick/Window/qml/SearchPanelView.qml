@@ -162,20 +162,16 @@ Item {
                     id: rows
                     width: parent.width
 
-                    // The uploads section fills this place while the upload queue holds any item.
-                    Loader {
-                        id: uploadsSlot
-                        objectName: "uploadsSlot"
+                    // The uploads section, while the upload queue holds any item.
+                    UploadsSection {
+                        objectName: "uploadsSection"
                         width: parent.width
-                        active: (root.model.uploads?.count ?? 0) > 0
-
-                        sourceComponent: UploadsSection {
-                            queue: root.model.uploads
-                            copiedID: root.app.copiedUploadID
-                            onOpen: id => root.model.openUpload(id)
-                            onCopyLink: id => root.model.copyUploadLink(id)
-                            onOpenTrash: root.model.openGoogleDriveTrash()
-                        }
+                        visible: (root.model.uploads?.count ?? 0) > 0
+                        queue: root.model.uploads ?? null
+                        copiedID: root.app.copiedUploadID ?? ""
+                        onOpen: id => root.model.openUpload(id)
+                        onCopyLink: id => root.model.copyUploadLink(id)
+                        onOpenTrash: root.model.openGoogleDriveTrash()
                     }
                     // The start screen fills this place while the start view shows.
                     Loader {

@@ -43,6 +43,7 @@ Item {
                     required property var modelData
                     required property int index
 
+                    objectName: "settingsTab:" + modelData.label
                     text: modelData.label
                     symbol: modelData.symbol
                     selected: root.controller.selectedPane === index

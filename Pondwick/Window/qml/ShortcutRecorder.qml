@@ -14,6 +14,7 @@ Row {
     Button {
         id: button
 
+        objectName: "shortcutRecorder"
         implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
         text: recorder.recorderState.title
         font.weight: Font.Medium

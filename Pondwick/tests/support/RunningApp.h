@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QScreen>
 
+#include <functional>
 #include <memory>
 
 namespace Pondwick::Test {
@@ -50,14 +51,22 @@ public:
     bool isShown() const { return panel().isVisible(); }
 
     // A view of the search window by its object name; none while no such view exists.
-    QQuickItem *item(const QString &objectName) const
+    QQuickItem *item(const QString &objectName) const { return find(panel().rootItem(), objectName); }
+    // The first item named so under `under`, itself included, along the visual tree (the items a list
+    // or a repeater makes have no other parent).
+    static QQuickItem *find(QQuickItem *under, const QString &objectName)
     {
-        QQuickItem *root = panel().rootItem();
-        if (!root)
-            return nullptr;
-        if (root->objectName() == objectName)
-            return root;
-        return root->findChild<QQuickItem *>(objectName);
+        return find(under, [&](const QQuickItem &item) { return item.objectName() == objectName; });
+    }
+    static QQuickItem *find(QQuickItem *under, const std::function<bool(const QQuickItem &)> &matches)
+    {
+        if (!under || matches(*under))
+            return under;
+        for (QQuickItem *child : under->childItems()) {
+            if (QQuickItem *found = find(child, matches))
+                return found;
+        }
+        return nullptr;
     }
     // Where on the screen the middle of a view is.
     static QPoint centerOnScreen(const QQuickItem &view)
@@ -65,13 +74,17 @@ public:
         return view.mapToGlobal(QPointF(view.width() / 2, view.height() / 2)).toPoint();
     }
 
-    // The window as the X server shows it, saved as <number>-<name>.png in `folder`; false when it
-    // is not shown or the file could not be written.
+    // The search window as the X server shows it, saved as end-to-end-<number>-<name>.png in
+    // `folder`; false when it is not shown or the file could not be written.
     bool screenshot(const QString &folder, int number, const QString &name) const
     {
-        if (!isShown() || !QDir().mkpath(folder))
+        return screenshot(panel(), folder, number, name);
+    }
+    static bool screenshot(const QWindow &window, const QString &folder, int number, const QString &name)
+    {
+        if (!window.isVisible() || !QDir().mkpath(folder))
             return false;
-        const QImage image = panel().screen()->grabWindow(panel().winId()).toImage();
+        const QImage image = window.screen()->grabWindow(window.winId()).toImage();
         const QString file =
             QStringLiteral("%1/end-to-end-%2-%3.png").arg(folder).arg(number, 2, 10, QChar(u'0')).arg(name);
         return !image.isNull() && image.save(file);
