@@ -149,6 +149,12 @@ QVariantMap ResultListModel::fields(const SearchResult &result) const
     return map;
 }
 
+int ResultListModel::indexOf(const QString &id) const
+{
+    const auto found = std::ranges::find_if(m_results, [&](const SearchResult &result) { return result.id == id; });
+    return found == m_results.end() ? -1 : int(found - m_results.begin());
+}
+
 int ResultListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -159,6 +165,11 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
     return value(m_results.at(index.row()), role);
+}
+
+const QHash<int, QByteArray> &ResultListModel::roles()
+{
+    return names();
 }
 
 QHash<int, QByteArray> ResultListModel::roleNames() const

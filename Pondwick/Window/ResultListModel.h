@@ -59,6 +59,11 @@ public:
     // One field of a result by its role; the fields of a result keyed by the role names.
     QVariant value(const SearchResult &result, int role) const;
     QVariantMap fields(const SearchResult &result) const;
+    // The row of the result with that id; -1 when it is not shown.
+    Q_INVOKABLE int indexOf(const QString &id) const;
+
+    // The role names, also for stand-ins of the list.
+    static const QHash<int, QByteArray> &roles();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -556,10 +556,14 @@ void EndToEndTest::typeFilterNarrowsTheSearch()
 void EndToEndTest::loadMoreFetchesTheNextPage()
 {
     STEP_START();
-    // (The Load More row, once the list has it, is named "loadMoreRow".)
-    if (QQuickItem *row = view(QStringLiteral("loadMoreRow")))
+    // (The Load More row, once the list has it, is named "loadMoreRow".) It stands below 50 rows:
+    // selected first, as the arrow keys do, the list scrolls it into view.
+    if (QQuickItem *row = view(QStringLiteral("loadMoreRow"))) {
+        m_app->model().setSelection(AppModel::loadMoreRowID);
+        m_x->sync();
+        QTest::qWait(200);
         m_x->click(RunningApp::centerOnScreen(*row));
-    else
+    } else
         m_app->model().loadMore();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().results().size(), 52, patience);
     QVERIFY(!m_app->model().hasMoreResults());

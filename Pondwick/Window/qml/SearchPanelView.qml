@@ -36,9 +36,13 @@ Item {
     width: layout.contentWidth + 2 * panel.margin
     height: content.height + 2 * panel.margin
 
+    // The height the result list takes; 0 without a list.
+    readonly property real listHeight: resultsSlot.visible ? resultsSlot.listHeight : 0
+
     onHeightChanged: controller.setHeight(height)
+    onListHeightChanged: controller.setListHeight(listHeight)
     Component.onCompleted: {
-        controller.setListHeight(0);
+        controller.setListHeight(listHeight);
         controller.setHeight(height);
     }
 
@@ -187,12 +191,16 @@ Item {
                         width: parent.width
                         active: !root.model.isHome
                     }
-                    // The results area (list, message or placeholder) fills this place off the start view.
-                    Loader {
+                    // The results area (list, message or placeholder) off the start view.
+                    ResultsArea {
                         id: resultsSlot
                         objectName: "resultsSlot"
                         width: parent.width
-                        active: !root.model.isHome
+                        visible: !root.model.isHome
+                        app: root.app
+                        layout: root.layout
+                        dropFolderID: root.dropFolderID
+                        onDropFolderMarked: id => root.dropFolderID = id
                     }
                     FooterPresenter {
                         id: footerNote

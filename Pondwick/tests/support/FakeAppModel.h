@@ -9,6 +9,7 @@
 #include "Model/AppModel.h"
 #include "Model/GoogleColor.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -60,11 +61,23 @@ class FakeAppModel : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(Pondwick::SearchMode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
+    Q_PROPERTY(bool hasMoreResults READ hasMoreResults NOTIFY hasMoreResultsChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
+    Q_PROPERTY(bool showsBrowserSearchRow READ showsBrowserSearchRow NOTIFY showsBrowserSearchRowChanged)
+    Q_PROPERTY(Pondwick::FileTypeFilter fileType READ fileType WRITE setFileType NOTIFY fileTypeChanged)
+    Q_PROPERTY(Pondwick::AppModel::RowAction rowAction READ rowAction NOTIFY rowActionChanged)
+    Q_PROPERTY(QString loadMoreRowID READ loadMoreRowID CONSTANT)
+    Q_PROPERTY(QString browserSearchRowID READ browserSearchRowID CONSTANT)
     PONDWICK_FAKE_PROPERTY(AppModel::Account, account, Account)
     PONDWICK_FAKE_PROPERTY(bool, incompleteSearch, IncompleteSearch)
     PONDWICK_FAKE_PROPERTY(bool, searchedFileText, SearchedFileText)
     PONDWICK_FAKE_PROPERTY(int, focusRequest, FocusRequest)
     PONDWICK_FAKE_PROPERTY(bool, isHome, IsHome)
+    PONDWICK_FAKE_PROPERTY(bool, hasMoreResults, HasMoreResults)
+    PONDWICK_FAKE_PROPERTY(bool, isLoadingMore, IsLoadingMore)
+    PONDWICK_FAKE_PROPERTY(bool, showsBrowserSearchRow, ShowsBrowserSearchRow)
+    PONDWICK_FAKE_PROPERTY(FileTypeFilter, fileType, FileType)
+    PONDWICK_FAKE_PROPERTY(AppModel::RowAction, rowAction, RowAction)
 
 public:
     using Account = AppModel::Account;
@@ -84,6 +97,9 @@ public:
         setPanelPresented(true);
         setAccount(Account::Checking);
     }
+
+    QString loadMoreRowID() const { return AppModel::loadMoreRowID; }
+    QString browserSearchRowID() const { return AppModel::browserSearchRowID; }
 
     // In the real settings' place: views read them by name only.
     QObject *settings() const { return const_cast<FakeAppSettings *>(&fakeSettings); }
@@ -156,6 +172,11 @@ signals:
     void queryChanged();
     void modeChanged();
     void isHomeChanged();
+    void hasMoreResultsChanged();
+    void isLoadingMoreChanged();
+    void showsBrowserSearchRowChanged();
+    void fileTypeChanged();
+    void rowActionChanged();
 
 private:
     void record(const QString &call)
@@ -170,11 +191,16 @@ private:
     SearchMode m_mode = SearchMode::Name;
 };
 
-// The result rows, of which the views outside the list read only the count.
-class FakeResultList : public QObject {
+// The result rows: none, as the views outside the list need them.
+class FakeResultList : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     PONDWICK_FAKE_PROPERTY(int, count, Count)
+
+public:
+    Q_INVOKABLE int indexOf(const QString &) const { return -1; }
+    int rowCount(const QModelIndex & = {}) const override { return 0; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
 
 signals:
     void countChanged();
@@ -186,6 +212,10 @@ class FakeAppPresenter : public QObject {
     Q_PROPERTY(QObject *results READ results CONSTANT)
     Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
     Q_PROPERTY(QString openNote READ openNote NOTIFY openNoteChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
+    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QString returnTarget READ returnTarget NOTIFY returnTargetChanged)
+    Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
     Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
 
 public:
@@ -214,9 +244,19 @@ public:
         emit openNoteChanged();
     }
 
+    // Views read these by name; the stand-in has none of them.
+    QString statusMessage() const { return {}; }
+    QString selection() const { return {}; }
+    QString returnTarget() const { return {}; }
+    QString copiedLinkID() const { return {}; }
+
 signals:
     void signInErrorChanged();
     void openNoteChanged();
+    void statusChanged();
+    void selectionChanged();
+    void returnTargetChanged();
+    void copiedLinkIDChanged();
 
 private:
     QString m_signInErrorMessage;

@@ -1,5 +1,6 @@
 import QtQuick
 import Pondwick
+import PondwickGallery
 
 // The search window's root view in each account state, with the search field and the footer, over a
 // stand-in model. The results panel's place stays empty here: its views fill it.
@@ -26,6 +27,13 @@ Rectangle {
         property int focusRequest: 0
         property bool searchedFileText: false
         property bool incompleteSearch: false
+        property bool hasMoreResults: false
+        property bool isLoadingMore: false
+        property bool showsBrowserSearchRow: false
+        property int fileType: 0 // Drive.All
+        property int rowAction: 0 // AppModel.Open
+        readonly property string loadMoreRowID: "pondwick:load-more"
+        readonly property string browserSearchRowID: "pondwick:continue-in-browser"
         readonly property QtObject settings: fakeSettings
 
         function moveSelection(by) { return false }
@@ -35,10 +43,10 @@ Rectangle {
         function signIn() {}
         function cancelSignIn() {}
         function uploadFiles(urls) {}
+        function loadFolderPath(id) {}
     }
-    QtObject {
+    SampleResults {
         id: fakeResults
-        property int count: 0
     }
     QtObject {
         id: fakeApp
@@ -46,6 +54,10 @@ Rectangle {
         readonly property QtObject results: fakeResults
         property string signInErrorMessage: ""
         property string openNote: ""
+        property string statusMessage: ""
+        property string selection: ""
+        property string returnTarget: ""
+        property string copiedLinkID: ""
         readonly property QtObject colors: QtObject {
             readonly property color red: Qt.rgba(0.918, 0.263, 0.208, 1)
             readonly property color blue: Qt.rgba(0.259, 0.522, 0.957, 1)
@@ -123,7 +135,14 @@ Rectangle {
         State {
             name: "signedInAllText"
             PropertyChanges { target: fakeModel; account: AppModel.SignedIn; isHome: false; query: "budget"; mode: Drive.IndexedText; searchedFileText: true }
-            PropertyChanges { target: fakeResults; count: 3 }
+            PropertyChanges {
+                target: fakeResults
+                rows: [
+                    { id: "b1", name: "Budget 2026.xlsx", mimeType: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", ownerName: "Ana Lima", ownerIsMe: true, createdTime: new Date(Date.UTC(2026, 0, 12, 9)), hasDownloadTarget: true },
+                    { id: "b2", name: "Budget notes", mimeType: "application/vnd.google-apps.document", ownerName: "Rui Costa", createdTime: new Date(Date.UTC(2025, 10, 3, 15)) },
+                    { id: "b3", name: "Budget", mimeType: "application/vnd.google-apps.folder", ownerName: "Ana Lima", ownerIsMe: true, createdTime: new Date(Date.UTC(2024, 4, 20, 8)), uploadFolderID: "b3" }
+                ]
+            }
         },
         State {
             name: "footerNoteTruncated"

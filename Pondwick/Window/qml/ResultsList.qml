@@ -1,0 +1,278 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQml.Models
+import QtQuick.Controls.Basic
+import Pondwick
+
+// The scrolling list of the results area and the Continue tab: one row per result, then the Load
+// More row while more pages exist and the row that continues in the browser while the model offers
+// it, 4 points above the first and below the last. The selected row is kept in view. A click opens
+// a result (and selects it), a right click opens its menu, and files dropped on a folder row go
+// into that folder. Every action is one call on the model.
+Item {
+    id: root
+
+    // The app model's face (AppModelPresenter) and the model; the area's presenter.
+    required property var app
+    property var model: app.model
+    required property ResultsAreaPresenter presenter
+    // The folder row that dragged files are over (the panel's mark); empty when none.
+    property string dropFolderID
+    // The time the rows' dates are written against.
+    property date now: clock.now
+
+    // The panel's mark is to change to `id`.
+    signal dropFolderMarked(string id)
+    // The row at `index` is to open its menu.
+    signal menuRequested(int index)
+
+    implicitHeight: root.presenter.listHeight
+    opacity: root.presenter.listOpacity
+
+    WindowClock {
+        id: clock
+        shown: root.visible
+    }
+
+    // The row with that id scrolled into view by the smallest movement; the last two rows stand at
+    // the end of the list.
+    function reveal(id: string) {
+        if (id === "")
+            return;
+        const index = root.app.results.indexOf(id);
+        if (index >= 0)
+            list.positionViewAtIndex(index, ListView.Contain);
+        else if (id === root.model.loadMoreRowID)
+            root.contain(loadMoreRow);
+        else if (id === root.model.browserSearchRowID)
+            root.contain(browserRow);
+    }
+    // One of the last two rows scrolled whole into view, by the smallest movement.
+    function contain(row: Item) {
+        const top = end.y + row.y;
+        const bottom = top + row.height;
+        if (top < list.contentY)
+            list.contentY = top;
+        else if (bottom > list.contentY + list.height)
+            list.contentY = bottom - list.height;
+    }
+
+    // The menu of the row at `index`, as a right click in its middle opens it.
+    function openMenu(index: int) {
+        root.menuRequested(index);
+    }
+
+    Connections {
+        target: root.app
+        function onSelectionChanged() {
+            root.reveal(root.app.selection);
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "resultsListView"
+        anchors.fill: parent
+        clip: true
+        topMargin: root.presenter.listMargin
+        bottomMargin: root.presenter.listMargin + end.height
+        boundsBehavior: Flickable.StopAtBounds
+        // No rows are built while the list is hidden: a row asks for its folder path when shown.
+        model: root.visible ? root.app.results : null
+
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: entry
+
+            required property var model
+            required property int index
+            readonly property string rowID: entry.model.id
+
+            objectName: "resultRow"
+            width: ListView.view.width
+            height: root.presenter.resultRowHeight
+
+            // The path is asked for when the row is first shown; the model asks once per folder.
+            Component.onCompleted: root.model.loadFolderPath(entry.rowID)
+
+            Connections {
+                target: root
+                function onMenuRequested(index: int) {
+                    if (index === entry.index)
+                        menu.openFor(entry.model, entry, entry.width / 2, entry.height / 2);
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton)
+                        menu.openFor(entry.model, entry, mouse.x, mouse.y);
+                    else
+                        root.model.open(entry.rowID, true);
+                }
+            }
+            ResultRow {
+                anchors.fill: parent
+                result: entry.model
+                folderPath: entry.model.folderPath
+                downloadState: entry.model.downloadState
+                now: root.now
+                settings: root.model.settings
+                isSelected: root.app.selection === entry.rowID
+                isReturnTarget: root.presenter.isReturnTarget(root.app.selection, root.app.returnTarget, entry.rowID)
+                rowAction: root.model.rowAction
+                isDropTarget: root.presenter.isDropTarget(root.dropFolderID, entry.rowID)
+                linkCopied: root.app.copiedLinkID === entry.rowID
+                showsOpenedTime: root.model.isHome
+                onOpen: root.model.open(entry.rowID, true)
+                onOpenFolder: url => root.model.openFolder(url)
+                onDownload: root.model.downloadAction(entry.rowID)
+                onCopyLink: root.model.copyLink(entry.rowID)
+            }
+            FolderDrop {
+                anchors.fill: parent
+                presenter: root.presenter
+                folderID: entry.model.uploadFolderID ?? ""
+                rowID: entry.rowID
+                name: entry.model.name
+                dropFolderID: root.dropFolderID
+                onMark: id => root.dropFolderMarked(id)
+                onUpload: (urls, folderID, name) => root.model.uploadFiles(urls, folderID, name)
+            }
+        }
+
+        // The last two rows follow the results inside the scrolled content; the space below the
+        // results holds them.
+        Column {
+            id: end
+            parent: list.contentItem
+            y: list.originY + list.count * root.presenter.resultRowHeight
+            width: list.width
+
+            Item {
+                id: loadMoreRow
+                objectName: "loadMoreRow"
+                width: parent.width
+                height: root.presenter.loadMoreRowHeight
+                visible: root.model.hasMoreResults
+
+                LoadMoreRow {
+                    anchors.fill: parent
+                    title: root.presenter.loadMoreTitle
+                    isLoading: root.model.isLoadingMore
+                    isSelected: root.app.selection === root.model.loadMoreRowID
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.model.loadMore()
+                }
+            }
+            Item {
+                id: browserRow
+                objectName: "browserSearchRow"
+                width: parent.width
+                height: root.presenter.browserRowHeight
+                visible: root.model.showsBrowserSearchRow
+
+                BrowserSearchRow {
+                    anchors.fill: parent
+                    title: root.presenter.browserTitle
+                    detail: root.presenter.browserDetail
+                    isSelected: root.app.selection === root.model.browserSearchRowID
+                    isReturnTarget: root.presenter.isReturnTarget(root.app.selection, root.app.returnTarget,
+                                                                  root.model.browserSearchRowID)
+                    showsDivider: true
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.model.continueInBrowser()
+                }
+            }
+        }
+    }
+
+    // A result's menu, drawn inside the window: the window keeps the keyboard focus, and the item
+    // that had it gets it back when the menu closes.
+    Menu {
+        id: menu
+        objectName: "resultMenu"
+
+        property string rowID
+        property var items: []
+        property Item returnFocus
+
+        // Built from the row's state each time it opens; a row with no item opens nothing.
+        function openFor(row: var, over: Item, x: real, y: real) {
+            menu.rowID = row.id;
+            menu.items = root.presenter.menuItems(row.hasDownloadTarget === true, row.webViewURL !== undefined,
+                                                  row.downloadState ?? {});
+            if (menu.items.length > 0)
+                menu.popup(over, x, y);
+        }
+
+        onAboutToShow: menu.returnFocus = root.Window.activeFocusItem
+        onClosed: {
+            if (menu.returnFocus)
+                menu.returnFocus.forceActiveFocus();
+            menu.returnFocus = null;
+        }
+
+        topPadding: 5
+        bottomPadding: 5
+        background: Rectangle {
+            implicitWidth: 200
+            radius: 8
+            color: WindowStyle.panelGlass
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+
+        Instantiator {
+            model: menu.items
+            delegate: MenuItem {
+                id: item
+
+                required property var modelData
+
+                text: item.modelData.title
+                implicitHeight: 30
+                leftPadding: 14
+                rightPadding: 14
+                contentItem: Text {
+                    text: item.text
+                    font.pixelSize: 13
+                    color: "white"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    x: 5
+                    width: item.width - 10
+                    radius: 5
+                    color: item.highlighted ? Qt.rgba(1, 1, 1, 0.14) : "transparent"
+                }
+                onTriggered: {
+                    switch (item.modelData.command) {
+                    case ResultsAreaPresenter.Download:
+                        root.model.download(menu.rowID, true);
+                        break;
+                    case ResultsAreaPresenter.Reveal:
+                        root.model.downloadAction(menu.rowID);
+                        break;
+                    case ResultsAreaPresenter.StopDownload:
+                        root.model.cancelDownload(menu.rowID);
+                        break;
+                    case ResultsAreaPresenter.CopyLink:
+                        root.model.copyLink(menu.rowID);
+                        break;
+                    }
+                }
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object as MenuItem)
+            onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
+        }
+    }
+}
