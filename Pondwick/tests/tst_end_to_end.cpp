@@ -557,12 +557,10 @@ void EndToEndTest::loadMoreFetchesTheNextPage()
 {
     STEP_START();
     // (The Load More row, once the list has it, is named "loadMoreRow".) It stands below 50 rows:
-    // selected first, as the arrow keys do, the list scrolls it into view.
-    if (QQuickItem *row = view(QStringLiteral("loadMoreRow"))) {
+    // selected as the arrow keys do (the list scrolls it into view), then Return loads.
+    if (view(QStringLiteral("loadMoreRow"))) {
         m_app->model().setSelection(AppModel::loadMoreRowID);
-        m_x->sync();
-        QTest::qWait(200);
-        m_x->click(RunningApp::centerOnScreen(*row));
+        m_x->tap({"RTRN"});
     } else
         m_app->model().loadMore();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().results().size(), 52, patience);

@@ -430,6 +430,12 @@ void ResultsListTest::selectedRowIsScrolledIntoView()
     settle();
     QVERIFY(inView(loadMore));
 
+    // A click on the Load More row in view asks for the next page.
+    const auto searches = h.search->searches.size();
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(entry(loadMore)));
+    QVERIFY(ModelHarness::eventually([&] { return h.search->searches.size() > searches; }));
+    QVERIFY(h.model->isLoadingMore());
+
     // A selection cleared moves nothing.
     const double at = list->property("contentY").toDouble();
     h.model->setSelection(std::nullopt);
