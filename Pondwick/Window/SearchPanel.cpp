@@ -156,7 +156,10 @@ bool SearchPanel::event(QEvent *event)
             return true;
         }
     }
-    return QQuickWindow::event(event);
+    const bool handled = QQuickWindow::event(event);
+    if (event->type() == QEvent::MouseButtonPress)
+        pressDelivered(static_cast<QMouseEvent *>(event));
+    return handled;
 }
 
 void SearchPanel::keyPressEvent(QKeyEvent *event)
@@ -175,9 +178,10 @@ void SearchPanel::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void SearchPanel::mousePressEvent(QMouseEvent *event)
+// Called once the items had the press: Qt Quick delivers it only after the window's own
+// mousePressEvent, so the grabs are known only here.
+void SearchPanel::pressDelivered(QMouseEvent *event)
 {
-    QQuickWindow::mousePressEvent(event);
     // An item or a handler that takes the press grabs its point; an empty area leaves it ungrabbed.
     const QEventPoint &point = event->point(0);
     if (event->exclusiveGrabber(point) || !event->passiveGrabbers(point).isEmpty() ||

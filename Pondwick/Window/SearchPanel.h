@@ -50,7 +50,6 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -58,6 +57,7 @@ protected:
 private:
     QRectF contentRect() const;
     void updateInputRegion();
+    void pressDelivered(QMouseEvent *event);
 
     QQuickItem *focusedItem() const;
 

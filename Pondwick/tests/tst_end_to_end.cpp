@@ -557,10 +557,12 @@ void EndToEndTest::loadMoreFetchesTheNextPage()
 {
     STEP_START();
     // (The Load More row, once the list has it, is named "loadMoreRow".) It stands below 50 rows:
-    // selected as the arrow keys do (the list scrolls it into view), then Return loads.
-    if (view(QStringLiteral("loadMoreRow"))) {
+    // selected first, as the arrow keys do, the list scrolls it into view; then it is clicked.
+    if (QQuickItem *row = view(QStringLiteral("loadMoreRow"))) {
         m_app->model().setSelection(AppModel::loadMoreRowID);
-        m_x->tap({"RTRN"});
+        m_x->sync();
+        QTest::qWait(300);
+        m_x->click(RunningApp::centerOnScreen(*row));
     } else
         m_app->model().loadMore();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->model().results().size(), 52, patience);
@@ -866,7 +868,8 @@ void EndToEndTest::restartFindsTheSavedSignIn()
     STEP_START();
     // The user moves the window, then quits.
     const QPoint start = m_app->panel().geometry().topLeft();
-    const QPoint grip(m_app->panel().geometry().center().x(), start.y() + 64 + 39);
+    // The field's background, left of its magnifier: the text itself takes the press.
+    const QPoint grip(start.x() + 64 + 12, start.y() + 64 + 39);
     m_x->movePointer(grip);
     m_x->pressButton();
     for (int step = 1; step <= 4; ++step)
