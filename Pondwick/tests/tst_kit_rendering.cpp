@@ -25,6 +25,8 @@ private slots:
     void ringStopSquareBrightensUnderThePointer();
     void shadowOnlyOutsideItsShape_data();
     void shadowOnlyOutsideItsShape();
+    void tallShadowIsAShortOneStretchedBetweenItsEnds_data();
+    void tallShadowIsAShortOneStretchedBetweenItsEnds();
     void truncatedTextHelp();
     void resultsBackgroundOnlyInTheCompactView();
     void ringInAWindow();
@@ -152,6 +154,36 @@ void KitRenderingTest::shadowOnlyOutsideItsShape()
             QVERIFY(pixel.alpha() == 0 || (pixel.red() == 0 && pixel.green() == 0 && pixel.blue() == 0));
         }
     }
+}
+
+void KitRenderingTest::tallShadowIsAShortOneStretchedBetweenItsEnds_data()
+{
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("panel") << 30.0 << 1.0;
+    QTest::newRow("panel, doubled pixels") << 30.0 << 2.0;
+    QTest::newRow("panel, one and a half") << 30.0 << 1.5;
+    QTest::newRow("rounder corners") << 60.0 << 1.0;
+}
+
+void KitRenderingTest::tallShadowIsAShortOneStretchedBetweenItsEnds()
+{
+    QFETCH(qreal, radius);
+    QFETCH(qreal, scale);
+    // The same shape 500 points taller: its ends cast the same shadow, and every row between
+    // them the same as the short one's middle row.
+    const QImage shortShadow = OuterShadowItem::render(QSizeF(428, 400), radius, 64, scale);
+    const QImage tallShadow = OuterShadowItem::render(QSizeF(428, 900), radius, 64, scale);
+    QCOMPARE(tallShadow.size(), QSize(428 * scale, 900 * scale));
+    const int end = int(200 * scale);
+    const int taller = int(500 * scale);
+    for (int y = 0; y < shortShadow.height(); ++y) {
+        const QImage tallRow = tallShadow.copy(0, y < end ? y : y + taller, tallShadow.width(), 1);
+        QVERIFY2(shortShadow.copy(0, y, shortShadow.width(), 1) == tallRow, qPrintable(QString::number(y)));
+    }
+    const QImage middle = shortShadow.copy(0, end, shortShadow.width(), 1);
+    for (int y = end; y < end + taller; ++y)
+        QVERIFY2(tallShadow.copy(0, y, tallShadow.width(), 1) == middle, qPrintable(QString::number(y)));
 }
 
 void KitRenderingTest::truncatedTextHelp()
