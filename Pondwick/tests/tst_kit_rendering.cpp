@@ -25,6 +25,8 @@ private slots:
     void ringStopSquareBrightensUnderThePointer();
     void shadowOnlyOutsideItsShape_data();
     void shadowOnlyOutsideItsShape();
+    void largeShadowIsASmallOneStretchedBetweenItsEnds_data();
+    void largeShadowIsASmallOneStretchedBetweenItsEnds();
     void truncatedTextHelp();
     void resultsBackgroundOnlyInTheCompactView();
     void ringInAWindow();
@@ -152,6 +154,43 @@ void KitRenderingTest::shadowOnlyOutsideItsShape()
             QVERIFY(pixel.alpha() == 0 || (pixel.red() == 0 && pixel.green() == 0 && pixel.blue() == 0));
         }
     }
+}
+
+void KitRenderingTest::largeShadowIsASmallOneStretchedBetweenItsEnds_data()
+{
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("panel") << 30.0 << 1.0 << false;
+    QTest::newRow("panel, doubled pixels") << 30.0 << 2.0 << false;
+    QTest::newRow("panel, one and a half") << 30.0 << 1.5 << false;
+    QTest::newRow("rounder corners") << 60.0 << 1.0 << false;
+    QTest::newRow("wide panel") << 30.0 << 1.0 << true;
+    QTest::newRow("wide panel, doubled pixels") << 30.0 << 2.0 << true;
+}
+
+void KitRenderingTest::largeShadowIsASmallOneStretchedBetweenItsEnds()
+{
+    QFETCH(qreal, radius);
+    QFETCH(qreal, scale);
+    QFETCH(bool, wide);
+    // The same shape 500 points taller (or wider): its ends cast the same shadow, and every row (or
+    // column) between them the same as the small one's middle one.
+    auto sized = [wide](qreal length) { return wide ? QSizeF(length, 428) : QSizeF(428, length); };
+    const QImage small = OuterShadowItem::render(sized(400), radius, 64, scale);
+    const QImage large = OuterShadowItem::render(sized(900), radius, 64, scale);
+    QCOMPARE(large.size(), (sized(900) * scale).toSize());
+    auto line = [wide](const QImage &image, int at) {
+        return wide ? image.copy(at, 0, 1, image.height()) : image.copy(0, at, image.width(), 1);
+    };
+    const int lines = wide ? small.width() : small.height();
+    const int end = int(200 * scale);
+    const int longer = int(500 * scale);
+    for (int at = 0; at < lines; ++at)
+        QVERIFY2(line(small, at) == line(large, at < end ? at : at + longer), qPrintable(QString::number(at)));
+    const QImage middle = line(small, end);
+    for (int at = end; at < end + longer; ++at)
+        QVERIFY2(line(large, at) == middle, qPrintable(QString::number(at)));
 }
 
 void KitRenderingTest::truncatedTextHelp()
