@@ -179,6 +179,12 @@ Item {
                         objectName: "homeSlot"
                         width: parent.width
                         active: root.model.isHome
+                        // An inactive Loader keeps its last height: the column skips it instead.
+                        visible: active
+                        // Made each time the slot turns active.
+                        Component.onCompleted: homeSlot.setSource(Qt.resolvedUrl("HomeView.qml"), {
+                            app: root.app
+                        })
                     }
                     // The file-type chips fill this place off the start view.
                     Loader {
@@ -186,6 +192,10 @@ Item {
                         objectName: "filterChipsSlot"
                         width: parent.width
                         active: !root.model.isHome
+                        visible: active
+                        Component.onCompleted: filterChipsSlot.setSource(Qt.resolvedUrl("FilterChips.qml"), {
+                            model: root.model
+                        })
                     }
                     // The results area (list, message or placeholder) fills this place off the start view.
                     Loader {

@@ -8,6 +8,10 @@
 #include "Drive/Models.h"
 #include "Model/AppModel.h"
 #include "Model/GoogleColor.h"
+#include "Model/QuickAction.h"
+
+#include <QMetaEnum>
+#include <QVariantMap>
 
 #include <QObject>
 #include <QStringList>
@@ -60,11 +64,15 @@ class FakeAppModel : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(Pondwick::SearchMode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
+    Q_PROPERTY(Pondwick::AppModel::HomeView homeView READ homeView WRITE setHomeView NOTIFY homeViewChanged)
+    Q_PROPERTY(Pondwick::FileTypeFilter fileType READ fileType WRITE setFileType NOTIFY fileTypeChanged)
+    Q_PROPERTY(Pondwick::AppModel::RowAction rowAction READ rowAction NOTIFY rowActionChanged)
     PONDWICK_FAKE_PROPERTY(AppModel::Account, account, Account)
     PONDWICK_FAKE_PROPERTY(bool, incompleteSearch, IncompleteSearch)
     PONDWICK_FAKE_PROPERTY(bool, searchedFileText, SearchedFileText)
     PONDWICK_FAKE_PROPERTY(int, focusRequest, FocusRequest)
     PONDWICK_FAKE_PROPERTY(bool, isHome, IsHome)
+    PONDWICK_FAKE_PROPERTY(AppModel::RowAction, rowAction, RowAction)
 
 public:
     using Account = AppModel::Account;
@@ -123,6 +131,28 @@ public:
         emit modeChanged();
     }
 
+    // Only a real change is recorded and announced, as the model does.
+    AppModel::HomeView homeView() const { return m_homeView; }
+    void setHomeView(AppModel::HomeView view)
+    {
+        if (m_homeView == view)
+            return;
+        m_homeView = view;
+        record(QStringLiteral("homeView=") +
+               QLatin1String(QMetaEnum::fromType<AppModel::HomeView>().valueToKey(int(view))));
+        emit homeViewChanged();
+    }
+    FileTypeFilter fileType() const { return m_fileType; }
+    void setFileType(FileTypeFilter type)
+    {
+        if (m_fileType == type)
+            return;
+        m_fileType = type;
+        record(QStringLiteral("fileType=") +
+               QLatin1String(QMetaEnum::fromType<FileTypeFilter>().valueToKey(int(type))));
+        emit fileTypeChanged();
+    }
+
     Q_INVOKABLE bool moveSelection(int by)
     {
         record(QStringLiteral("moveSelection(%1)").arg(by));
@@ -137,6 +167,22 @@ public:
     Q_INVOKABLE void openSelection() { record(QStringLiteral("openSelection")); }
     Q_INVOKABLE void signIn() { record(QStringLiteral("signIn")); }
     Q_INVOKABLE void cancelSignIn() { record(QStringLiteral("cancelSignIn")); }
+    Q_INVOKABLE void chooseFilesToUpload() { record(QStringLiteral("chooseFilesToUpload")); }
+    Q_INVOKABLE void run(const QString &actionID) { record(QStringLiteral("run(%1)").arg(actionID)); }
+    Q_INVOKABLE void open(const QString &resultID, bool selects)
+    {
+        record(QStringLiteral("open(%1, %2)").arg(resultID, selects ? QStringLiteral("selects") : QStringLiteral("-")));
+    }
+    Q_INVOKABLE void openFolder(const QUrl &url) { record(QStringLiteral("openFolder(%1)").arg(url.toString())); }
+    Q_INVOKABLE void downloadAction(const QString &resultID)
+    {
+        record(QStringLiteral("downloadAction(%1)").arg(resultID));
+    }
+    Q_INVOKABLE void copyLink(const QString &resultID) { record(QStringLiteral("copyLink(%1)").arg(resultID)); }
+    Q_INVOKABLE void loadFolderPath(const QString &resultID)
+    {
+        record(QStringLiteral("loadFolderPath(%1)").arg(resultID));
+    }
     Q_INVOKABLE void uploadFiles(const QList<QUrl> &files, const QString &folderID = QString(),
                                  const QString &folderName = QString())
     {
@@ -156,6 +202,9 @@ signals:
     void queryChanged();
     void modeChanged();
     void isHomeChanged();
+    void homeViewChanged();
+    void fileTypeChanged();
+    void rowActionChanged();
 
 private:
     void record(const QString &call)
@@ -168,6 +217,8 @@ private:
     bool m_panelPresented = false;
     QString m_query;
     SearchMode m_mode = SearchMode::Name;
+    AppModel::HomeView m_homeView = AppModel::HomeView::Start;
+    FileTypeFilter m_fileType = FileTypeFilter::All;
 };
 
 // The result rows, of which the views outside the list read only the count.
@@ -187,6 +238,15 @@ class FakeAppPresenter : public QObject {
     Q_PROPERTY(QString signInErrorMessage READ signInErrorMessage NOTIFY signInErrorChanged)
     Q_PROPERTY(QString openNote READ openNote NOTIFY openNoteChanged)
     Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
+    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
+    Q_PROPERTY(QVariantList quickActions READ quickActions CONSTANT)
+    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QString actionSelection READ actionSelection NOTIFY actionSelectionChanged)
+    Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
+    PONDWICK_FAKE_PROPERTY(QVariantMap, mostRecentFile, MostRecentFile)
+    PONDWICK_FAKE_PROPERTY(QString, selection, Selection)
+    PONDWICK_FAKE_PROPERTY(QString, actionSelection, ActionSelection)
+    PONDWICK_FAKE_PROPERTY(QString, copiedLinkID, CopiedLinkID)
 
 public:
     FakeAppModel fakeModel;
@@ -196,6 +256,7 @@ public:
     QObject *model() const { return const_cast<FakeAppModel *>(&fakeModel); }
     QObject *results() const { return const_cast<FakeResultList *>(&fakeResults); }
     GoogleColorPalette *colors() const { return const_cast<GoogleColorPalette *>(&m_colors); }
+    static QVariantList quickActions() { return QuickAction::allForQml(); }
 
     QString signInErrorMessage() const { return m_signInErrorMessage; }
     void setSignInErrorMessage(const QString &message)
@@ -217,6 +278,10 @@ public:
 signals:
     void signInErrorChanged();
     void openNoteChanged();
+    void mostRecentFileChanged();
+    void selectionChanged();
+    void actionSelectionChanged();
+    void copiedLinkIDChanged();
 
 private:
     QString m_signInErrorMessage;

@@ -7,7 +7,7 @@ Rectangle {
     id: page
 
     width: 1100 + 128
-    height: 560
+    height: 800
     color: "#3b4452"
 
     QtObject {
@@ -26,6 +26,9 @@ Rectangle {
         property int focusRequest: 0
         property bool searchedFileText: false
         property bool incompleteSearch: false
+        property int homeView: 0 // AppModel.Start
+        property int fileType: 0 // Drive.All
+        property int rowAction: 0 // AppModel.Open
         readonly property QtObject settings: fakeSettings
 
         function moveSelection(by) { return false }
@@ -35,6 +38,16 @@ Rectangle {
         function signIn() {}
         function cancelSignIn() {}
         function uploadFiles(urls) {}
+        function chooseFilesToUpload() {}
+        function run(id) {}
+        function open(id, selects) {}
+        function openFolder(url) {}
+        function downloadAction(id) {}
+        function copyLink(id) {}
+        function loadFolderPath(id) {}
+    }
+    ListRowPresenter {
+        id: actionTable
     }
     QtObject {
         id: fakeResults
@@ -46,6 +59,11 @@ Rectangle {
         readonly property QtObject results: fakeResults
         property string signInErrorMessage: ""
         property string openNote: ""
+        property var mostRecentFile: ({})
+        readonly property var quickActions: actionTable.quickActions
+        property string selection: ""
+        property string actionSelection: ""
+        property string copiedLinkID: ""
         readonly property QtObject colors: QtObject {
             readonly property color red: Qt.rgba(0.918, 0.263, 0.208, 1)
             readonly property color blue: Qt.rgba(0.259, 0.522, 0.957, 1)
