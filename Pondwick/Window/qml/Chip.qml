@@ -15,10 +15,6 @@ Rectangle {
     implicitHeight: presenter.height
     radius: height / 2
     color: Qt.rgba(1, 1, 1, presenter.fillOpacity)
-    containmentMask: CapsuleHitArea {
-        width: chip.width
-        height: chip.height
-    }
 
     Accessible.role: Accessible.Button
     Accessible.name: chip.title
@@ -40,7 +36,13 @@ Rectangle {
         color: Qt.rgba(1, 1, 1, presenter.textOpacity)
     }
 
-    TapHandler {
-        onTapped: chip.clicked()
+    // A mouse area rather than a tap handler: inside the file types' Flickable it keeps the click.
+    MouseArea {
+        anchors.fill: parent
+        containmentMask: CapsuleHitArea {
+            width: chip.width
+            height: chip.height
+        }
+        onClicked: chip.clicked()
     }
 }
