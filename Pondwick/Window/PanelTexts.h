@@ -8,7 +8,8 @@
 
 namespace Pondwick {
 
-// The fixed wording of the search window's account views, its search field and its drop hint.
+// The fixed wording of the search window's account views, its search field, its drop hint and the
+// start screen's tab key and Upload tab.
 class PanelTexts : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +24,12 @@ class PanelTexts : public QObject {
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
     Q_PROPERTY(QString searchPrompt READ searchPrompt CONSTANT)
     Q_PROPERTY(QString dropHint READ dropHint CONSTANT)
+    Q_PROPERTY(QString tabKey READ tabKey CONSTANT)
+    Q_PROPERTY(QString tabKeyHelp READ tabKeyHelp CONSTANT)
+    Q_PROPERTY(QString uploadTitle READ uploadTitle CONSTANT)
+    Q_PROPERTY(QString uploadDetail READ uploadDetail CONSTANT)
+    Q_PROPERTY(QString chooseFiles READ chooseFiles CONSTANT)
+    Q_PROPERTY(QString chooseFilesHelp READ chooseFilesHelp CONSTANT)
 
 public:
     using QObject::QObject;
@@ -45,6 +52,18 @@ public:
     static QString cancel() { return QStringLiteral("Cancel"); }
     static QString searchPrompt() { return QStringLiteral("Search Google Drive"); }
     static QString dropHint() { return QStringLiteral("Drop to upload to My Drive"); }
+    static QString tabKey() { return QStringLiteral("tab"); }
+    static QString tabKeyHelp()
+    {
+        return QStringLiteral("Tab and Shift-Tab switch between Start, Continue, and Upload.");
+    }
+    static QString uploadTitle() { return QStringLiteral("Drop files here to upload them to My Drive"); }
+    static QString uploadDetail() { return QStringLiteral("Or drop them on a folder in your search results."); }
+    static QString chooseFiles() { return QStringLiteral("Choose Files…"); }
+    static QString chooseFilesHelp()
+    {
+        return QStringLiteral("Choose files to upload to My Drive. Return also chooses.");
+    }
 };
 
 } // namespace Pondwick

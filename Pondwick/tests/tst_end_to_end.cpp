@@ -4,8 +4,8 @@
 // each. Input is real X input (XTest) wherever the view that takes it exists; a step whose view is
 // not there yet does the same through the call that view makes, and ends as skipped, naming it.
 // Views are found by object name: "signedOutView" (where Return signs in), "searchField",
-// "filterChip:PDFs", "resultRow", "loadMoreRow", "uploadButton", the upload rows' buttons and the
-// settings window's controls.
+// "filterChip:PDFs", "resultRow", "loadMoreRow", "homeChip:Upload", "uploadButton", the upload rows'
+// buttons and the settings window's controls.
 
 #include "support/RunningApp.h"
 #include "support/SmallDrive.h"
@@ -630,8 +630,23 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     const QString draft = localFile(QStringLiteral("draft.txt"), m_draft);
     QVERIFY(!minutes.isEmpty() && !draft.isEmpty());
 
-    // The upload entry opens the desktop's file dialog; the user picks two files.
-    // (The start view's Upload tab, once it exists, holds it: "uploadButton".)
+    // The start screen's Upload tab: the query emptied, then its chip.
+    if (QQuickItem *field = view(QStringLiteral("searchField"))) {
+        m_x->click(RunningApp::centerOnScreen(*field));
+        m_x->tap({"LCTL", "AC01"});
+        m_x->tap({"BKSP"});
+    } else {
+        model.setQuery(QString());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(model.isHome(), patience);
+    if (QQuickItem *chip = view(QStringLiteral("homeChip:Upload")))
+        m_x->click(RunningApp::centerOnScreen(*chip));
+    else
+        model.setHomeView(AppModel::HomeView::Upload);
+    QTRY_COMPARE_WITH_TIMEOUT(model.homeView(), AppModel::HomeView::Upload, patience);
+    shoot(QStringLiteral("upload-tab"));
+
+    // Its button opens the desktop's file dialog; the user picks two files.
     if (QQuickItem *button = view(QStringLiteral("uploadButton")))
         m_x->click(RunningApp::centerOnScreen(*button));
     else

@@ -2,8 +2,10 @@
 // each account state shows and the height it reports, the open and close effect, drops, the sign-in
 // views and the search field's keys.
 
+#include "Model/QuickAction.h"
 #include "Settings/AppSettings.h"
 #include "Window/AppModelPresenter.h"
+#include "Window/ChipPresenter.h"
 #include "Window/MotionPreference.h"
 #include "Window/PanelEffects.h"
 #include "Window/PanelLayout.h"
@@ -14,6 +16,7 @@
 #include "support/FakeAppModel.h"
 #include "support/FakePanelController.h"
 
+#include <QAccessible>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -74,6 +77,21 @@ void layOut(QQuickItem *item)
     item->ensurePolished();
 }
 
+// The first item under `root`, depth first, drawn and of that name; rows that repeaters make are
+// found too.
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = shownItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QMimeData *files(int count)
 {
     auto *data = new QMimeData;
@@ -113,11 +131,20 @@ private slots:
     void searchFieldKeys();
     void searchFieldFollowsTheModel();
     void footerShowsTheNote();
+    void chipClicks_data();
+    void chipClicks();
+    void homeTabContent_data();
+    void homeTabContent();
+    void startTabClicks_data();
+    void startTabClicks();
+    void uploadTabChoosesOnce();
+    void dropOnTheUploadTabUploadsOnce();
 
 private:
     FakeAppModel &model() { return m_app->fakeModel; }
     QQuickItem *item(const char *name) const { return m_root->findChild<QQuickItem *>(QLatin1String(name)); }
     QQuickItem *content() const { return item("content"); }
+    QQuickItem *shown(const QString &name) const { return shownItem(m_root.get(), name); }
     // The last height reported, once the layout has settled.
     double reportedHeight() const
     {
@@ -131,6 +158,8 @@ private:
     void drag(int count, bool drops);
     void leave();
     QPointF contentMiddle() const;
+    // A left click in the middle of the item, once the layout has settled.
+    void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
 
     QStringList m_calls;
     std::unique_ptr<FakeAppPresenter> m_app;
@@ -202,6 +231,19 @@ bool SearchPanelViewTest::press(int key, Qt::KeyboardModifiers modifiers, bool a
 QPointF SearchPanelViewTest::contentMiddle() const
 {
     return content()->mapToScene(QPointF(content()->width() / 2, content()->height() - 5));
+}
+
+void SearchPanelViewTest::click(QQuickItem *item, QPointF at)
+{
+    layOut(m_root.get());
+    if (at.x() < 0)
+        at = QPointF(item->width() / 2, item->height() / 2);
+    const QPointF scene = item->mapToScene(at);
+    const QPointF global = m_window->mapToGlobal(scene);
+    QMouseEvent press(QEvent::MouseButtonPress, scene, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scene, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &release);
 }
 
 void SearchPanelViewTest::drag(int count, bool drops)
@@ -288,8 +330,8 @@ void SearchPanelViewTest::viewByAccount()
     QCOMPARE(reported, m_root->height());
     if (account == Account::Checking)
         QCOMPARE(reported, 206.0);
-    if (account == Account::SignedIn)
-        QCOMPARE(reported, 128 + 78 + 12 + 10.0); // the field, and the panel with the footer's strip
+    if (account == Account::SignedIn) // the field, and the panel with the start screen and the footer's strip
+        QCOMPARE(reported, 128 + 78 + 12 + item("homeSlot")->height() + 10.0);
 }
 
 void SearchPanelViewTest::closingEffect_data()
@@ -598,6 +640,174 @@ void SearchPanelViewTest::footerShowsTheNote()
     QVERIFY(reportedHeight() > without);
     m_app->setOpenNote(QStringLiteral("Saved to Downloads."));
     QCOMPARE(note->property("text").toString(), QStringLiteral("Saved to Downloads."));
+}
+
+void SearchPanelViewTest::chipClicks_data()
+{
+    QTest::addColumn<bool>("home");
+    QTest::addColumn<int>("chosen"); // the model's tab or file type before the click
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QPointF>("at"); // in the chip; (-1, -1) is its middle
+    QTest::addColumn<QStringList>("calls");
+
+    const QPointF middle(-1, -1), corner(1, 1);
+    QTest::newRow("home: the chosen tab")
+        << true << int(AppModel::HomeView::Start) << "homeChip:Start" << middle << QStringList();
+    QTest::newRow("home: another tab") << true << int(AppModel::HomeView::Start) << "homeChip:Upload" << middle
+                                       << QStringList{"homeView=Upload"};
+    QTest::newRow("home: back to Start") << true << int(AppModel::HomeView::ContinueWork) << "homeChip:Start" << middle
+                                         << QStringList{"homeView=Start"};
+    // Only the capsule takes clicks, not the corners of its rectangle.
+    QTest::newRow("home: the corner outside the capsule")
+        << true << int(AppModel::HomeView::Start) << "homeChip:Continue" << corner << QStringList();
+    QTest::newRow("filter: the chosen type")
+        << false << int(FileTypeFilter::All) << "filterChip:All" << middle << QStringList();
+    QTest::newRow("filter: another type")
+        << false << int(FileTypeFilter::All) << "filterChip:PDFs" << middle << QStringList{"fileType=Pdfs"};
+    QTest::newRow("filter: the last type")
+        << false << int(FileTypeFilter::Pdfs) << "filterChip:Folders" << middle << QStringList{"fileType=Folders"};
+    QTest::newRow("filter: the corner outside the capsule")
+        << false << int(FileTypeFilter::All) << "filterChip:Docs" << corner << QStringList();
+}
+
+void SearchPanelViewTest::chipClicks()
+{
+    QFETCH(bool, home);
+    QFETCH(int, chosen);
+    QFETCH(QString, chip);
+    QFETCH(QPointF, at);
+    QFETCH(QStringList, calls);
+
+    model().setAccount(Account::SignedIn);
+    model().setIsHome(home);
+    if (home)
+        model().setHomeView(AppModel::HomeView(chosen));
+    else
+        model().setFileType(FileTypeFilter(chosen));
+    m_calls.clear();
+    QVERIFY(shown(home ? QStringLiteral("homeChips") : QStringLiteral("filterChips")));
+    auto *clicked = shown(chip);
+    QVERIFY(clicked);
+    QSignalSpy homeChanged(&model(), &FakeAppModel::homeViewChanged);
+    QSignalSpy typeChanged(&model(), &FakeAppModel::fileTypeChanged);
+
+    click(clicked, at);
+    QCOMPARE(m_calls, calls);
+    QCOMPARE(homeChanged.size() + typeChanged.size(), calls.size());
+
+    // Exactly the chip of the model's value shows as chosen, also to assistive technologies.
+    const QString prefix = home ? QStringLiteral("homeChip:") : QStringLiteral("filterChip:");
+    const int now = home ? int(model().homeView()) : int(model().fileType());
+    const QStringList titles = [&] {
+        QStringList all;
+        for (const auto &each : home ? ChipPresenter::homeChips() : ChipPresenter::filterChips())
+            all.append(each.title);
+        return all;
+    }();
+    for (const QString &title : titles) {
+        QQuickItem *each = shown(prefix + title);
+        QVERIFY(each);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(each);
+        const bool selected = each->property("isSelected").toBool();
+        QCOMPARE(selected, title == titles.at(now));
+        QVERIFY(accessible);
+        QCOMPARE(bool(accessible->state().selected), selected);
+    }
+}
+
+void SearchPanelViewTest::homeTabContent_data()
+{
+    QTest::addColumn<AppModel::HomeView>("view");
+    QTest::addColumn<QString>("content");
+
+    QTest::newRow("Start") << AppModel::HomeView::Start << "startView";
+    QTest::newRow("Continue") << AppModel::HomeView::ContinueWork << "continueSlot";
+    QTest::newRow("Upload") << AppModel::HomeView::Upload << "uploadDropArea";
+}
+
+void SearchPanelViewTest::homeTabContent()
+{
+    QFETCH(AppModel::HomeView, view);
+    QFETCH(QString, content);
+
+    model().setAccount(Account::SignedIn);
+    model().setIsHome(true);
+    model().setHomeView(view);
+    layOut(m_root.get());
+    // One tab's content at a time; the Continue tab's place is kept for its view.
+    QCOMPARE(shown(QStringLiteral("startView")) != nullptr, content == QLatin1String("startView"));
+    QCOMPARE(shown(QStringLiteral("uploadDropArea")) != nullptr, content == QLatin1String("uploadDropArea"));
+    QCOMPARE(shown(QStringLiteral("continueSlot"))->property("active").toBool(),
+             content == QLatin1String("continueSlot"));
+    QVERIFY(shown(QStringLiteral("homeChips")));
+    // Off the start screen the file-type chips take the chips' place.
+    QVERIFY(!shown(QStringLiteral("filterChips")));
+    model().setIsHome(false);
+    QVERIFY(!shown(QStringLiteral("homeChips")));
+    QVERIFY(shown(QStringLiteral("filterChips")));
+}
+
+void SearchPanelViewTest::startTabClicks_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString second = QuickAction::all().at(1).id;
+    const QString last = QuickAction::all().last().id;
+    QTest::newRow("a quick action") << "quickAction:" + second << QStringList{"run(" + second + ")"};
+    QTest::newRow("the last quick action") << "quickAction:" + last << QStringList{"run(" + last + ")"};
+    QTest::newRow("the most recent file's row") << "recentFileEntry" << QStringList{"open(r1, selects)"};
+}
+
+void SearchPanelViewTest::startTabClicks()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, calls);
+
+    model().setAccount(Account::SignedIn);
+    model().setIsHome(true);
+    m_app->setMostRecentFile({{"id", "r1"}, {"name", "Plan.pdf"}, {"mimeType", "application/pdf"}});
+    layOut(m_root.get());
+    QVERIFY(shown(QStringLiteral("recentFileEntry")));
+    m_calls.clear();
+    auto *target = shown(clicked);
+    QVERIFY(target);
+    // On the row's left side, away from its buttons.
+    click(target, QPointF(40, target->height() / 2));
+    QCOMPARE(m_calls, calls);
+}
+
+void SearchPanelViewTest::uploadTabChoosesOnce()
+{
+    model().setAccount(Account::SignedIn);
+    model().setIsHome(true);
+    model().setHomeView(AppModel::HomeView::Upload);
+    m_calls.clear();
+    auto *button = shown(QStringLiteral("uploadButton"));
+    QVERIFY(button);
+    click(button);
+    QCOMPARE(m_calls, QStringList{"chooseFilesToUpload"});
+}
+
+void SearchPanelViewTest::dropOnTheUploadTabUploadsOnce()
+{
+    model().setAccount(Account::SignedIn);
+    model().setIsHome(true);
+    model().setHomeView(AppModel::HomeView::Upload);
+    m_calls.clear();
+    auto *area = shown(QStringLiteral("uploadDropArea"));
+    QVERIFY(area);
+    layOut(m_root.get());
+    std::unique_ptr<QMimeData> data(files(2));
+    const QPoint at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &move);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &drop);
+    // The window's own drop area takes it, to My Drive; the tab adds no second upload.
+    QCOMPARE(m_calls, QStringList{"uploadFiles(2 files, My Drive)"});
 }
 
 int main(int argc, char *argv[])

@@ -183,6 +183,14 @@ Item {
                         objectName: "homeSlot"
                         width: parent.width
                         active: root.model.isHome
+                        // An inactive Loader keeps its last height: the column skips it instead.
+                        visible: active
+                        // Made each time the slot turns active.
+                        Component.onCompleted: homeSlot.setSource(Qt.resolvedUrl("HomeView.qml"), {
+                            app: root.app,
+                            layout: root.layout,
+                            panel: root
+                        })
                     }
                     // The file-type chips fill this place off the start view.
                     Loader {
@@ -190,6 +198,10 @@ Item {
                         objectName: "filterChipsSlot"
                         width: parent.width
                         active: !root.model.isHome
+                        visible: active
+                        Component.onCompleted: filterChipsSlot.setSource(Qt.resolvedUrl("FilterChips.qml"), {
+                            model: root.model
+                        })
                     }
                     // The results area (list, message or placeholder) off the start view.
                     ResultsArea {

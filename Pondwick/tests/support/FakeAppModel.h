@@ -8,6 +8,10 @@
 #include "Drive/Models.h"
 #include "Model/AppModel.h"
 #include "Model/GoogleColor.h"
+#include "Model/QuickAction.h"
+
+#include <QMetaEnum>
+#include <QVariantMap>
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -64,6 +68,7 @@ class FakeAppModel : public QObject {
     Q_PROPERTY(bool hasMoreResults READ hasMoreResults NOTIFY hasMoreResultsChanged)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
     Q_PROPERTY(bool showsBrowserSearchRow READ showsBrowserSearchRow NOTIFY showsBrowserSearchRowChanged)
+    Q_PROPERTY(Pondwick::AppModel::HomeView homeView READ homeView WRITE setHomeView NOTIFY homeViewChanged)
     Q_PROPERTY(Pondwick::FileTypeFilter fileType READ fileType WRITE setFileType NOTIFY fileTypeChanged)
     Q_PROPERTY(Pondwick::AppModel::RowAction rowAction READ rowAction NOTIFY rowActionChanged)
     Q_PROPERTY(QString loadMoreRowID READ loadMoreRowID CONSTANT)
@@ -76,7 +81,6 @@ class FakeAppModel : public QObject {
     PONDWICK_FAKE_PROPERTY(bool, hasMoreResults, HasMoreResults)
     PONDWICK_FAKE_PROPERTY(bool, isLoadingMore, IsLoadingMore)
     PONDWICK_FAKE_PROPERTY(bool, showsBrowserSearchRow, ShowsBrowserSearchRow)
-    PONDWICK_FAKE_PROPERTY(FileTypeFilter, fileType, FileType)
     PONDWICK_FAKE_PROPERTY(AppModel::RowAction, rowAction, RowAction)
 
 public:
@@ -139,6 +143,28 @@ public:
         emit modeChanged();
     }
 
+    // Only a real change is recorded and announced, as the model does.
+    AppModel::HomeView homeView() const { return m_homeView; }
+    void setHomeView(AppModel::HomeView view)
+    {
+        if (m_homeView == view)
+            return;
+        m_homeView = view;
+        record(QStringLiteral("homeView=") +
+               QLatin1String(QMetaEnum::fromType<AppModel::HomeView>().valueToKey(int(view))));
+        emit homeViewChanged();
+    }
+    FileTypeFilter fileType() const { return m_fileType; }
+    void setFileType(FileTypeFilter type)
+    {
+        if (m_fileType == type)
+            return;
+        m_fileType = type;
+        record(QStringLiteral("fileType=") +
+               QLatin1String(QMetaEnum::fromType<FileTypeFilter>().valueToKey(int(type))));
+        emit fileTypeChanged();
+    }
+
     Q_INVOKABLE bool moveSelection(int by)
     {
         record(QStringLiteral("moveSelection(%1)").arg(by));
@@ -153,6 +179,22 @@ public:
     Q_INVOKABLE void openSelection() { record(QStringLiteral("openSelection")); }
     Q_INVOKABLE void signIn() { record(QStringLiteral("signIn")); }
     Q_INVOKABLE void cancelSignIn() { record(QStringLiteral("cancelSignIn")); }
+    Q_INVOKABLE void chooseFilesToUpload() { record(QStringLiteral("chooseFilesToUpload")); }
+    Q_INVOKABLE void run(const QString &actionID) { record(QStringLiteral("run(%1)").arg(actionID)); }
+    Q_INVOKABLE void open(const QString &resultID, bool selects)
+    {
+        record(QStringLiteral("open(%1, %2)").arg(resultID, selects ? QStringLiteral("selects") : QStringLiteral("-")));
+    }
+    Q_INVOKABLE void openFolder(const QUrl &url) { record(QStringLiteral("openFolder(%1)").arg(url.toString())); }
+    Q_INVOKABLE void downloadAction(const QString &resultID)
+    {
+        record(QStringLiteral("downloadAction(%1)").arg(resultID));
+    }
+    Q_INVOKABLE void copyLink(const QString &resultID) { record(QStringLiteral("copyLink(%1)").arg(resultID)); }
+    Q_INVOKABLE void loadFolderPath(const QString &resultID)
+    {
+        record(QStringLiteral("loadFolderPath(%1)").arg(resultID));
+    }
     Q_INVOKABLE void uploadFiles(const QList<QUrl> &files, const QString &folderID = QString(),
                                  const QString &folderName = QString())
     {
@@ -175,6 +217,7 @@ signals:
     void hasMoreResultsChanged();
     void isLoadingMoreChanged();
     void showsBrowserSearchRowChanged();
+    void homeViewChanged();
     void fileTypeChanged();
     void rowActionChanged();
 
@@ -189,6 +232,8 @@ private:
     bool m_panelPresented = false;
     QString m_query;
     SearchMode m_mode = SearchMode::Name;
+    AppModel::HomeView m_homeView = AppModel::HomeView::Start;
+    FileTypeFilter m_fileType = FileTypeFilter::All;
 };
 
 // The result rows: none, as the views outside the list need them.
@@ -217,6 +262,13 @@ class FakeAppPresenter : public QObject {
     Q_PROPERTY(QString returnTarget READ returnTarget NOTIFY returnTargetChanged)
     Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
     Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
+    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
+    Q_PROPERTY(QVariantList quickActions READ quickActions CONSTANT)
+    Q_PROPERTY(QString actionSelection READ actionSelection NOTIFY actionSelectionChanged)
+    PONDWICK_FAKE_PROPERTY(QVariantMap, mostRecentFile, MostRecentFile)
+    PONDWICK_FAKE_PROPERTY(QString, selection, Selection)
+    PONDWICK_FAKE_PROPERTY(QString, actionSelection, ActionSelection)
+    PONDWICK_FAKE_PROPERTY(QString, copiedLinkID, CopiedLinkID)
 
 public:
     FakeAppModel fakeModel;
@@ -226,6 +278,7 @@ public:
     QObject *model() const { return const_cast<FakeAppModel *>(&fakeModel); }
     QObject *results() const { return const_cast<FakeResultList *>(&fakeResults); }
     GoogleColorPalette *colors() const { return const_cast<GoogleColorPalette *>(&m_colors); }
+    static QVariantList quickActions() { return QuickAction::allForQml(); }
 
     QString signInErrorMessage() const { return m_signInErrorMessage; }
     void setSignInErrorMessage(const QString &message)
@@ -246,9 +299,7 @@ public:
 
     // Views read these by name; the stand-in has none of them.
     QString statusMessage() const { return {}; }
-    QString selection() const { return {}; }
     QString returnTarget() const { return {}; }
-    QString copiedLinkID() const { return {}; }
 
 signals:
     void signInErrorChanged();
@@ -256,6 +307,8 @@ signals:
     void statusChanged();
     void selectionChanged();
     void returnTargetChanged();
+    void mostRecentFileChanged();
+    void actionSelectionChanged();
     void copiedLinkIDChanged();
 
 private:

@@ -8,7 +8,7 @@ Rectangle {
     id: page
 
     width: 1100 + 128
-    height: 560
+    height: 800
     color: "#3b4452"
 
     QtObject {
@@ -30,6 +30,7 @@ Rectangle {
         property bool hasMoreResults: false
         property bool isLoadingMore: false
         property bool showsBrowserSearchRow: false
+        property int homeView: 0 // AppModel.Start
         property int fileType: 0 // Drive.All
         property int rowAction: 0 // AppModel.Open
         readonly property string loadMoreRowID: "pondwick:load-more"
@@ -43,7 +44,16 @@ Rectangle {
         function signIn() {}
         function cancelSignIn() {}
         function uploadFiles(urls) {}
+        function chooseFilesToUpload() {}
+        function run(id) {}
+        function open(id, selects) {}
+        function openFolder(url) {}
+        function downloadAction(id) {}
+        function copyLink(id) {}
         function loadFolderPath(id) {}
+    }
+    ListRowPresenter {
+        id: actionTable
     }
     SampleResults {
         id: fakeResults
@@ -57,6 +67,9 @@ Rectangle {
         property string statusMessage: ""
         property string selection: ""
         property string returnTarget: ""
+        property var mostRecentFile: ({})
+        readonly property var quickActions: actionTable.quickActions
+        property string actionSelection: ""
         property string copiedLinkID: ""
         readonly property QtObject colors: QtObject {
             readonly property color red: Qt.rgba(0.918, 0.263, 0.208, 1)

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Model/AppModel.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace Pondwick {
+
+// The rules of the start screen: which tab's content shows, and what the Start tab puts above its
+// quick actions (the most recent file, a blank entry while the recent files load, or nothing).
+class HomeViewPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // An AppModel.HomeView value.
+    Q_PROPERTY(int homeView READ homeViewValue WRITE setHomeViewValue NOTIFY inputsChanged)
+    // An AppModel.SearchStatusKind value.
+    Q_PROPERTY(int status READ statusValue WRITE setStatusValue NOTIFY inputsChanged)
+    // The most recent file's fields (the app model's face gives them); empty when there is none.
+    Q_PROPERTY(QVariant recentFile READ recentFile WRITE setRecentFile NOTIFY inputsChanged)
+
+    Q_PROPERTY(bool showsStart READ showsStart NOTIFY inputsChanged)
+    Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY inputsChanged)
+    Q_PROPERTY(bool showsUpload READ showsUpload NOTIFY inputsChanged)
+    Q_PROPERTY(TopEntry topEntry READ topEntry NOTIFY inputsChanged)
+    Q_PROPERTY(double topEntryHeight READ topEntryHeight NOTIFY inputsChanged)
+    // The line under the top entry; only under an entry.
+    Q_PROPERTY(bool showsDivider READ showsDivider NOTIFY inputsChanged)
+    Q_PROPERTY(double quickActionHeight READ quickActionHeightValue CONSTANT)
+
+public:
+    enum class TopEntry { None, RecentFile, Placeholder };
+    Q_ENUM(TopEntry)
+
+    static constexpr double quickActionHeight = 60;
+    static constexpr double placeholderHeight = 76;
+    static constexpr double recentFileHeight = 76;
+    static constexpr double recentFileWithoutFolderHeight = 60;
+
+    // The recent file when there is one, else a blank entry while the list loads.
+    static TopEntry topEntry(AppModel::SearchStatusKind status, bool hasRecentFile);
+    // A recent file with a parent folder has a line for its folder path.
+    static double topEntryHeight(TopEntry entry, bool recentFileHasFolder);
+
+    using QObject::QObject;
+
+    int homeViewValue() const { return int(m_homeView); }
+    void setHomeViewValue(int view);
+    int statusValue() const { return int(m_status); }
+    void setStatusValue(int status);
+    QVariant recentFile() const { return m_recentFile; }
+    void setRecentFile(const QVariant &file);
+
+    bool showsStart() const { return m_homeView == AppModel::HomeView::Start; }
+    bool showsContinue() const { return m_homeView == AppModel::HomeView::ContinueWork; }
+    bool showsUpload() const { return m_homeView == AppModel::HomeView::Upload; }
+    TopEntry topEntry() const { return topEntry(m_status, hasRecentFile()); }
+    double topEntryHeight() const { return topEntryHeight(topEntry(), recentFileHasFolder()); }
+    bool showsDivider() const { return topEntry() != TopEntry::None; }
+    static double quickActionHeightValue() { return quickActionHeight; }
+
+signals:
+    void inputsChanged();
+
+private:
+    bool hasRecentFile() const;
+    bool recentFileHasFolder() const;
+
+    AppModel::HomeView m_homeView = AppModel::HomeView::Start;
+    AppModel::SearchStatusKind m_status = AppModel::SearchStatusKind::Idle;
+    QVariant m_recentFile;
+};
+
+} // namespace Pondwick

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pondwick
+
+// The row of file-type chips above the results: one chip per type, scrolling sideways when the
+// window is too narrow for all. A click on a chip sets the model's file type.
+Item {
+    id: chips
+
+    // The app model (AppModel): fileType is read and written.
+    required property var model
+
+    implicitHeight: 18 + row.implicitHeight + 10
+
+    ChipPresenter {
+        id: table
+    }
+
+    Flickable {
+        objectName: "filterChips"
+        y: 18
+        width: chips.width
+        height: row.implicitHeight
+        contentWidth: row.implicitWidth + 2 * 20
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: row
+            x: 20
+            spacing: 10
+
+            Repeater {
+                model: table.filterChips
+
+                Chip {
+                    required property var modelData
+
+                    objectName: "filterChip:" + modelData.title
+                    title: modelData.title
+                    isSelected: chips.model.fileType === modelData.value
+                    onClicked: chips.model.fileType = modelData.value
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Pondwick
+
+// The start screen, while the query is empty: the tab chips, then the chosen tab: Start (the most
+// recent file and the quick actions), Continue (the recent files) or
+// Upload (the invitation to drop files, whose button opens the file chooser).
+Column {
+    id: home
+
+    // The app model's face (AppModelPresenter); app.model is the AppModel.
+    required property var app
+    // The window's PanelLayout, and the root view that holds the folder row files are dragged over.
+    property var layout
+    property var panel
+
+    readonly property var model: app.model
+
+    HomeViewPresenter {
+        id: rules
+        homeView: home.model.homeView
+        status: home.model.statusKind
+        recentFile: home.app.mostRecentFile
+    }
+
+    HomeChips {
+        objectName: "homeChips"
+        width: home.width
+        model: home.model
+    }
+    StartView {
+        objectName: "startView"
+        width: home.width
+        visible: rules.showsStart
+        app: home.app
+        presenter: rules
+    }
+    // The Continue tab's view goes here.
+    Loader {
+        id: continueSlot
+        objectName: "continueSlot"
+        width: home.width
+        active: rules.showsContinue
+        visible: active
+        Component.onCompleted: continueSlot.setSource(Qt.resolvedUrl("ContinueView.qml"), {
+            app: home.app,
+            layout: home.layout
+        })
+    }
+    Binding {
+        target: continueSlot.item
+        property: "dropFolderID"
+        value: home.panel ? home.panel.dropFolderID : ""
+        when: continueSlot.item !== null
+    }
+    Connections {
+        target: continueSlot.item
+        ignoreUnknownSignals: true
+        function onDropFolderMarked(id: string) {
+            if (home.panel)
+                home.panel.dropFolderID = id;
+        }
+    }
+    UploadDropArea {
+        objectName: "uploadDropArea"
+        width: home.width
+        visible: rules.showsUpload
+        onChoose: home.model.chooseFilesToUpload()
+    }
+}

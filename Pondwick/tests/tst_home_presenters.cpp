@@ -1,0 +1,179 @@
+// The rules of the start screen and the chip rows, without a display: the chips each row has and
+// their look, what each tab shows, the Start tab's top entry, and where a chip takes clicks.
+
+#include "Window/CapsuleHitArea.h"
+#include "Window/ChipPresenter.h"
+#include "Window/HomeViewPresenter.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Pondwick;
+
+using Chip = ChipPresenter::Chip;
+using HomeView = AppModel::HomeView;
+using Status = AppModel::SearchStatusKind;
+using TopEntry = HomeViewPresenter::TopEntry;
+
+Q_DECLARE_METATYPE(QList<Chip>)
+
+class HomePresentersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chipRows_data();
+    void chipRows();
+    void chipLook_data();
+    void chipLook();
+    void tabContent_data();
+    void tabContent();
+    void topEntry_data();
+    void topEntry();
+    void capsuleHitArea_data();
+    void capsuleHitArea();
+};
+
+void HomePresentersTest::chipRows_data()
+{
+    QTest::addColumn<QList<Chip>>("chips");
+    QTest::addColumn<QList<Chip>>("expected");
+
+    QTest::newRow("home: the tabs in order") << ChipPresenter::homeChips()
+                                             << QList<Chip>{{int(HomeView::Start), "Start"},
+                                                            {int(HomeView::ContinueWork), "Continue"},
+                                                            {int(HomeView::Upload), "Upload"}};
+    QTest::newRow("filter: every file type in order")
+        << ChipPresenter::filterChips()
+        << QList<Chip>{{int(FileTypeFilter::All), "All"},       {int(FileTypeFilter::Docs), "Docs"},
+                       {int(FileTypeFilter::Sheets), "Sheets"}, {int(FileTypeFilter::Slides), "Slides"},
+                       {int(FileTypeFilter::Pdfs), "PDFs"},     {int(FileTypeFilter::Folders), "Folders"}};
+}
+
+void HomePresentersTest::chipRows()
+{
+    QFETCH(QList<Chip>, chips);
+    QFETCH(QList<Chip>, expected);
+    QCOMPARE(chips, expected);
+}
+
+void HomePresentersTest::chipLook_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<double>("text");
+    QTest::addColumn<double>("fill");
+
+    QTest::newRow("chosen") << true << 1.0 << 0.3;
+    QTest::newRow("not chosen") << false << 0.85 << 0.12;
+}
+
+void HomePresentersTest::chipLook()
+{
+    QFETCH(bool, selected);
+    QFETCH(double, text);
+    QFETCH(double, fill);
+
+    ChipPresenter chip;
+    chip.setIsSelected(!selected);
+    QSignalSpy changed(&chip, &ChipPresenter::isSelectedChanged);
+    chip.setIsSelected(selected);
+    chip.setIsSelected(selected); // the same value again is no change
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(chip.textOpacity(), text);
+    QCOMPARE(chip.fillOpacity(), fill);
+    QCOMPARE(chip.heightValue(), 32.0);
+    QCOMPARE(chip.paddingValue(), 15.0);
+    QCOMPARE(chip.fontSizeValue(), 15);
+}
+
+void HomePresentersTest::tabContent_data()
+{
+    QTest::addColumn<HomeView>("view");
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("continueWork");
+    QTest::addColumn<bool>("upload");
+
+    QTest::newRow("Start") << HomeView::Start << true << false << false;
+    QTest::newRow("Continue") << HomeView::ContinueWork << false << true << false;
+    QTest::newRow("Upload") << HomeView::Upload << false << false << true;
+}
+
+void HomePresentersTest::tabContent()
+{
+    QFETCH(HomeView, view);
+    QFETCH(bool, start);
+    QFETCH(bool, continueWork);
+    QFETCH(bool, upload);
+
+    HomeViewPresenter presenter;
+    presenter.setHomeViewValue(int(view));
+    QCOMPARE(presenter.showsStart(), start);
+    QCOMPARE(presenter.showsContinue(), continueWork);
+    QCOMPARE(presenter.showsUpload(), upload);
+}
+
+void HomePresentersTest::topEntry_data()
+{
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QVariantMap>("recent");
+    QTest::addColumn<TopEntry>("entry");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("divider");
+
+    const QVariantMap inFolder{{"id", "r1"}, {"parentID", "f1"}};
+    const QVariantMap noFolder{{"id", "r1"}, {"parentID", QVariant()}};
+    QTest::newRow("a recent file in a folder") << Status::Loaded << inFolder << TopEntry::RecentFile << 76.0 << true;
+    QTest::newRow("a recent file without a folder")
+        << Status::Loaded << noFolder << TopEntry::RecentFile << 60.0 << true;
+    // The cached page shows while it reloads.
+    QTest::newRow("reloading over a recent file")
+        << Status::Searching << inFolder << TopEntry::RecentFile << 76.0 << true;
+    QTest::newRow("the first load") << Status::Searching << QVariantMap() << TopEntry::Placeholder << 76.0 << true;
+    QTest::newRow("no recent files") << Status::Loaded << QVariantMap() << TopEntry::None << 0.0 << false;
+    QTest::newRow("the load failed") << Status::Failed << QVariantMap() << TopEntry::None << 0.0 << false;
+    QTest::newRow("nothing loaded yet") << Status::Idle << QVariantMap() << TopEntry::None << 0.0 << false;
+}
+
+void HomePresentersTest::topEntry()
+{
+    QFETCH(Status, status);
+    QFETCH(QVariantMap, recent);
+    QFETCH(TopEntry, entry);
+    QFETCH(double, height);
+    QFETCH(bool, divider);
+
+    HomeViewPresenter presenter;
+    presenter.setStatusValue(int(status));
+    presenter.setRecentFile(recent);
+    QCOMPARE(presenter.topEntry(), entry);
+    QCOMPARE(presenter.topEntryHeight(), height);
+    QCOMPARE(presenter.showsDivider(), divider);
+}
+
+void HomePresentersTest::capsuleHitArea_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("inside");
+
+    const QSizeF chip(80, 32);
+    QTest::newRow("middle") << chip << QPointF(40, 16) << true;
+    QTest::newRow("straight top edge") << chip << QPointF(40, 0.5) << true;
+    QTest::newRow("round end, on its centre line") << chip << QPointF(0.5, 16) << true;
+    QTest::newRow("round end, inside the curve") << chip << QPointF(6, 6) << true;
+    QTest::newRow("top left corner") << chip << QPointF(1, 1) << false;
+    QTest::newRow("bottom right corner") << chip << QPointF(79, 31) << false;
+    QTest::newRow("outside") << chip << QPointF(81, 16) << false;
+    QTest::newRow("tall: the round end is on top") << QSizeF(20, 60) << QPointF(1, 1) << false;
+    QTest::newRow("empty") << QSizeF(0, 0) << QPointF(0, 0) << false;
+}
+
+void HomePresentersTest::capsuleHitArea()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(QPointF, point);
+    QFETCH(bool, inside);
+    QCOMPARE(CapsuleHitArea::inCapsule(size, point), inside);
+}
+
+QTEST_GUILESS_MAIN(HomePresentersTest)
+#include "tst_home_presenters.moc"
