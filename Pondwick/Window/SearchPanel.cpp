@@ -179,13 +179,14 @@ void SearchPanel::keyPressEvent(QKeyEvent *event)
 }
 
 // Called once the items had the press: Qt Quick delivers it only after the window's own
-// mousePressEvent, so the grabs are known only here.
+// mousePressEvent, so the grabs are known only here. Delivery leaves item coordinates in the
+// point; the scene position is the window's.
 void SearchPanel::pressDelivered(QMouseEvent *event)
 {
     // An item or a handler that takes the press grabs its point; an empty area leaves it ungrabbed.
     const QEventPoint &point = event->point(0);
     if (event->exclusiveGrabber(point) || !event->passiveGrabbers(point).isEmpty() ||
-        !contentRect().contains(event->position()))
+        !contentRect().contains(point.scenePosition()))
         return;
     if (event->button() == Qt::LeftButton) {
         event->accept();

@@ -539,9 +539,12 @@ void EndToEndTest::typeFilterNarrowsTheSearch()
     STEP_START();
     const auto before = m_drive->lists().size();
     // (The filter chips are named "filterChip:" and their title.)
-    if (QQuickItem *chip = view(QStringLiteral("filterChip:PDFs")))
+    if (QQuickItem *chip = view(QStringLiteral("filterChip:PDFs"))) {
+        // The window takes its new height from the results a moment after they arrive.
+        m_x->sync();
+        QTest::qWait(300);
         m_x->click(RunningApp::centerOnScreen(*chip));
-    else
+    } else
         m_app->model().setFileType(FileTypeFilter::Pdfs);
     QTRY_VERIFY_WITH_TIMEOUT(m_drive->lists().size() > before, patience);
     waitForLoaded();

@@ -737,8 +737,7 @@ void SearchPanelViewTest::homeTabContent()
     // One tab's content at a time; the Continue tab's place is kept for its view.
     QCOMPARE(shown(QStringLiteral("startView")) != nullptr, content == QLatin1String("startView"));
     QCOMPARE(shown(QStringLiteral("uploadDropArea")) != nullptr, content == QLatin1String("uploadDropArea"));
-    QCOMPARE(shown(QStringLiteral("continueSlot"))->property("active").toBool(),
-             content == QLatin1String("continueSlot"));
+    QCOMPARE(shown(QStringLiteral("continueSlot")) != nullptr, content == QLatin1String("continueSlot"));
     QVERIFY(shown(QStringLiteral("homeChips")));
     // Off the start screen the file-type chips take the chips' place.
     QVERIFY(!shown(QStringLiteral("filterChips")));

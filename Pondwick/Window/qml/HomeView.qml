@@ -41,7 +41,8 @@ Column {
         id: continueSlot
         objectName: "continueSlot"
         width: home.width
-        active: rules.showsContinue
+        // A start screen shown on its own, without the window's layout, leaves the list out.
+        active: rules.showsContinue && home.layout !== undefined
         visible: active
         Component.onCompleted: continueSlot.setSource(Qt.resolvedUrl("ContinueView.qml"), {
             app: home.app,
