@@ -63,6 +63,27 @@ quint32 dragSelectionOwner()
     return connection ? selectionOwner(connection, QByteArrayLiteral("XdndSelection")) : 0;
 }
 
+bool holdsInputFocus(quint32 window)
+{
+    xcb_connection_t *connection = applicationX11Connection();
+    if (!connection || window == 0)
+        return false;
+    auto focus = adopt(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return false;
+    // Walk up from the focused window: a child of ours counts as ours.
+    xcb_window_t at = focus->focus;
+    for (int depth = 0; depth < 64 && at != XCB_NONE; ++depth) {
+        if (at == window)
+            return true;
+        auto tree = adopt(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        if (!tree || tree->parent == tree->root)
+            return false;
+        at = tree->parent;
+    }
+    return false;
+}
+
 bool hasCompositor()
 {
     xcb_connection_t *connection = applicationX11Connection();

@@ -17,6 +17,8 @@ std::optional<bool> primaryButtonHeld();
 // The window that owns the drag-and-drop selection: it changes when a drag from another client
 // begins. 0 when none or without X.
 quint32 dragSelectionOwner();
+// Whether the X server's keyboard focus is on `window` or inside it; false without X.
+bool holdsInputFocus(quint32 window);
 // A compositing manager runs (someone owns _NET_WM_CM_S0).
 bool hasCompositor();
 // Lets pointer input reach the window only inside `rects` (window pixels); elsewhere clicks go

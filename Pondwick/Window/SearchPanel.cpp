@@ -36,7 +36,9 @@ SearchPanel::SearchPanel(QWindow *parent) : QQuickWindow(parent)
     setTitle(QStringLiteral("Pondwick"));
     resize(808, 700);
     connect(this, &QWindow::activeChanged, this, [this] {
-        if (!isActive() && onResignKey)
+        // Qt may report a focus-out of an earlier hide only after the window was shown again and
+        // took the focus back: the X server knows whose the focus is now.
+        if (!isActive() && onResignKey && !(isVisible() && X11WindowSupport::holdsInputFocus(quint32(winId()))))
             onResignKey();
     });
 }

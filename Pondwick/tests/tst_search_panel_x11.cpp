@@ -11,6 +11,9 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace Pondwick;
 using namespace Pondwick::Test;
 
@@ -26,6 +29,7 @@ private slots:
 
     void shortcutShowsTheWindowWithFocus();
     void activatingAnotherWindowHidesIt();
+    void focusBackBeforeTheFocusOutIsReadKeepsIt();
     void marginClicksReachTheWindowBelow();
     void dragIsSavedOwnPlacementIsNot();
     void contextMenuKeepsTheWindow();
@@ -111,6 +115,21 @@ void SearchPanelX11Test::activatingAnotherWindowHidesIt()
     QVERIFY(!isShown());
     delegate->reopen();
     QTRY_VERIFY(isShown());
+}
+
+void SearchPanelX11Test::focusBackBeforeTheFocusOutIsReadKeepsIt()
+{
+    // The focus leaves and comes back while the program is busy: Qt reads the focus-out, gives up
+    // waiting for a focus-in and reports the window inactive, though X has given the focus back.
+    const xcb_window_t window = other->openWindow(QRect(0, 0, 200, 200));
+    other->focus(window);
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    other->focus(xcb_window_t(panel()->winId()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
+    QVERIFY(isShown());
+    QTRY_VERIFY(panel()->isActive());
 }
 
 void SearchPanelX11Test::marginClicksReachTheWindowBelow()
