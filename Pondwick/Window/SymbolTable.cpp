@@ -46,7 +46,7 @@ constexpr Entry iconEntries[] = {
     {"folder.fill", "places/folder"},
     {"gearshape", "emblems/emblem-system"},
     {"globe", "legacy/web-browser"},
-    {"link.circle", "actions/insert-link"},
+    {"link.circle", "own/chain-link"},
     {"list.bullet.rectangle.fill", "actions/view-list-bullet"},
     {"magnifyingglass", "actions/edit-find"},
     {"magnifyingglass.circle.fill", "actions/edit-find"},

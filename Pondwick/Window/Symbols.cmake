@@ -1,6 +1,7 @@
 # The Adwaita symbolic icons that SymbolTable.cpp names, copied into the program's resources under
 # :/symbols/, with the icon set's licence beside them. The table is the one list: each of its icon
-# entries reads {"<symbol name>", "<context>/<icon name>"}.
+# entries reads {"<symbol name>", "<context>/<icon name>"}. The context "own" names a drawing of ours
+# in Window/symbols/, for a symbol the icon set has no fitting icon for.
 set(PONDWICK_ADWAITA_DIR /usr/share/icons/Adwaita/scalable CACHE PATH "Scalable folder of the Adwaita icon theme")
 set(PONDWICK_ADWAITA_LICENCE /usr/share/doc/adwaita-icon-theme/copyright CACHE FILEPATH "Licence of the Adwaita icon theme")
 
@@ -20,7 +21,12 @@ endif()
 set(symbols_dir ${CMAKE_CURRENT_BINARY_DIR}/symbols)
 set(symbol_files)
 foreach(icon IN LISTS symbol_icons)
-  set(source ${PONDWICK_ADWAITA_DIR}/${icon}-symbolic.svg)
+  if(icon MATCHES "^own/")
+    string(REGEX REPLACE "^own/" "" name "${icon}")
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/Window/symbols/${name}-symbolic.svg)
+  else()
+    set(source ${PONDWICK_ADWAITA_DIR}/${icon}-symbolic.svg)
+  endif()
   if(NOT EXISTS ${source})
     message(FATAL_ERROR "Icon ${source} is missing: install adwaita-icon-theme, or mend ${symbol_table}")
   endif()
