@@ -165,6 +165,15 @@ void HomePresentersTest::capsuleHitArea_data()
     QTest::newRow("outside") << chip << QPointF(81, 16) << false;
     QTest::newRow("tall: the round end is on top") << QSizeF(20, 60) << QPointF(1, 1) << false;
     QTest::newRow("empty") << QSizeF(0, 0) << QPointF(0, 0) << false;
+
+    // A round button is the capsule of a square: its inscribed circle.
+    const QSizeF button(32, 32);
+    QTest::newRow("round: centre") << button << QPointF(16, 16) << true;
+    QTest::newRow("round: near the top, inside the circle") << button << QPointF(16, 2) << true;
+    QTest::newRow("round: on the diagonal, inside the circle") << button << QPointF(6, 6) << true;
+    QTest::newRow("round: top left corner") << button << QPointF(2, 2) << false;
+    QTest::newRow("round: top right corner") << button << QPointF(29, 3) << false;
+    QTest::newRow("round: bottom right corner") << button << QPointF(30, 30) << false;
 }
 
 void HomePresentersTest::capsuleHitArea()

@@ -23,7 +23,7 @@ Item {
 
     implicitWidth: 32
     implicitHeight: 32
-    containmentMask: CircleHitArea {
+    containmentMask: CapsuleHitArea {
         width: button.width
         height: button.height
     }

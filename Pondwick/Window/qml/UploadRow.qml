@@ -95,7 +95,7 @@ RowFrame {
                     id: stop
                     anchors.fill: parent
                     visible: control.modelData.kind === "ring"
-                    containmentMask: CircleHitArea {
+                    containmentMask: CapsuleHitArea {
                         width: stop.width
                         height: stop.height
                     }
