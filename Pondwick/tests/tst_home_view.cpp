@@ -3,16 +3,10 @@
 
 #include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
+#include "support/ViewWindow.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Pondwick;
@@ -40,24 +34,6 @@ Column {
 }
 )";
 
-// The shown items under `root` that match, depth first: the order in which the columns draw them.
-void collect(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches, QList<QQuickItem *> &found)
-{
-    if (!root || !root->isVisible())
-        return;
-    if (matches(root))
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        collect(child, matches, found);
-}
-
-QList<QQuickItem *> shown(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    QList<QQuickItem *> found;
-    collect(root, matches, found);
-    return found;
-}
-
 // The start screen's selectable rows as drawn: the most recent file and the quick actions.
 bool isSelectableRow(QQuickItem *item)
 {
@@ -73,7 +49,6 @@ class HomeViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void downWalksTheDrawnRows_data();
@@ -84,56 +59,30 @@ private slots:
 private:
     // Builds the view once the model is where the test wants it.
     void makeView();
-    void settle()
-    {
-        QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
-        m_window->update();
-        QVERIFY(frame.wait(5000));
-    }
+    void settle() { m_view.settle(); }
     // The drawn row that shows as selected; "<none>" or "<several>" otherwise.
     QString selectedRow() const;
 
     std::unique_ptr<ModelHarness> m_harness;
     std::unique_ptr<AppModelPresenter> m_app;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
-    QTemporaryDir m_dir;
+    ViewWindow m_view;
 };
-
-void HomeViewTest::initTestCase()
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
 
 void HomeViewTest::init()
 {
-    QVERIFY(m_dir.isValid());
     m_harness = std::make_unique<ModelHarness>();
     m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
 }
 
 void HomeViewTest::makeView()
 {
-    m_engine = std::make_unique<QQmlEngine>();
-    QQmlComponent component(m_engine.get());
-    component.setData(view, QUrl::fromLocalFile(m_dir.filePath("View.qml")));
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    m_root.reset(
-        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"app", QVariant::fromValue(m_app.get())}})));
-    QVERIFY2(m_root, qPrintable(component.errorString()));
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(680, 800);
-    m_root->setParentItem(m_window->contentItem());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(m_view.open(view, QSize(680, 800)), qPrintable(m_view.errors()));
+    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}}), qPrintable(m_view.errors()));
 }
 
 void HomeViewTest::cleanup()
 {
-    m_root.reset();
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_app.reset();
     m_harness.reset();
 }
@@ -141,8 +90,8 @@ void HomeViewTest::cleanup()
 QString HomeViewTest::selectedRow() const
 {
     QStringList selected;
-    for (QQuickItem *row : shown(m_root.get(), isSelectableRow)) {
-        const auto marked = shown(row, [](QQuickItem *item) { return item->property("isSelected").toBool(); });
+    for (QQuickItem *row : shownItems(m_view.root(), isSelectableRow)) {
+        const auto marked = shownItems(row, [](QQuickItem *item) { return item->property("isSelected").toBool(); });
         if (!marked.isEmpty())
             selected.append(row->objectName());
     }
@@ -189,11 +138,12 @@ void HomeViewTest::downWalksTheDrawnRows()
     settle();
 
     QStringList drawn;
-    for (QQuickItem *row : shown(m_root.get(), isSelectableRow))
+    for (QQuickItem *row : shownItems(m_view.root(), isSelectableRow))
         drawn.append(row->objectName());
     QCOMPARE(drawn.contains(QStringLiteral("recentFileEntry")), recentFileDrawn);
     QCOMPARE(drawn.size(), tab == Tab::upload ? 0 : (recentFileDrawn ? 7 : 6));
-    QCOMPARE(shown(m_root.get(), [](QQuickItem *item) { return item->objectName() == "recentFilePlaceholder"; }).size(),
+    QCOMPARE(shownItems(m_view.root(), [](QQuickItem *item) { return item->objectName() == "recentFilePlaceholder"; })
+                 .size(),
              tab == Tab::startWhileLoading ? 1 : 0);
 
     // Down goes through exactly the drawn rows in their order, and past the last stays on it.
@@ -236,11 +186,11 @@ void HomeViewTest::chosenChipStartsNothing()
     QSignalSpy tabChanged(h.model.get(), &AppModel::homeViewChanged);
     QSignalSpy typeChanged(h.model.get(), &AppModel::fileTypeChanged);
 
-    const auto named = shown(m_root.get(), [&](QQuickItem *item) { return item->objectName() == chip; });
+    const auto named = shownItems(m_view.root(), [&](QQuickItem *item) { return item->objectName() == chip; });
     QCOMPARE(named.size(), 1);
     QQuickItem *clicked = named.first();
     const QPointF centre = clicked->mapToScene(QPointF(clicked->width() / 2, clicked->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre.toPoint());
 
     if (searches > 0) {
         auto *call = h.searchCall(before);

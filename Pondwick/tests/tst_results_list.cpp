@@ -6,13 +6,9 @@
 #include "Window/PanelLayout.h"
 
 #include "support/ModelHarness.h"
+#include "support/ViewWindow.h"
 
 #include <QMimeData>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QtTest>
 
 #include <algorithm>
@@ -73,28 +69,10 @@ Item {
 const QString loadMore = AppModel::loadMoreRowID;
 const QString browser = AppModel::browserSearchRowID;
 
-// The first shown item under `root`, depth first, that `matches`.
-void collect(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches, QList<QQuickItem *> &found)
-{
-    if (!root || !root->isVisible())
-        return;
-    if (matches(root))
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        collect(child, matches, found);
-}
-
-QQuickItem *first(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    QList<QQuickItem *> found;
-    collect(root, matches, found);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 // A drawn row's flag, read from the row view inside the list's entry.
 bool flag(QQuickItem *entry, const char *name)
 {
-    QQuickItem *row = first(entry, [&](QQuickItem *item) { return item->property(name).isValid(); });
+    QQuickItem *row = firstShown(entry, [&](QQuickItem *item) { return item->property(name).isValid(); });
     return row && row->property(name).toBool();
 }
 
@@ -164,10 +142,7 @@ private:
     std::unique_ptr<ModelHarness> m_harness;
     std::unique_ptr<AppModelPresenter> m_app;
     std::unique_ptr<PanelLayout> m_layout;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQmlComponent> m_component;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
+    ViewWindow m_view;
     std::unique_ptr<QMimeData> m_dragged;
     QTemporaryDir m_dir;
 };
@@ -175,24 +150,14 @@ private:
 void ResultsListTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // One window and one engine for all: the views are compiled once.
-    m_engine = std::make_unique<QQmlEngine>();
-    m_component = std::make_unique<QQmlComponent>(m_engine.get());
-    m_component->setData(view, QUrl::fromLocalFile(m_dir.filePath("View.qml")));
-    QVERIFY2(m_component->isReady(), qPrintable(m_component->errorString()));
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(680, 1200);
-    m_window->show();
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY2(m_view.open(view, QSize(680, 1200)), qPrintable(m_view.errors()));
+    QVERIFY2(m_view.activate(), qPrintable(m_view.errors()));
 }
 
 void ResultsListTest::cleanupTestCase()
 {
-    m_component.reset();
-    m_engine.reset();
-    m_window.reset();
+    m_view.close();
 }
 
 void ResultsListTest::init()
@@ -200,20 +165,18 @@ void ResultsListTest::init()
     m_harness = std::make_unique<ModelHarness>();
     m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
     m_layout = std::make_unique<PanelLayout>();
-    m_root.reset(qobject_cast<QQuickItem *>(m_component->createWithInitialProperties({
-        {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
-        {QStringLiteral("layout"), QVariant::fromValue(m_layout.get())},
-    })));
-    QVERIFY2(m_root, qPrintable(m_component->errorString()));
-    m_root->setParentItem(m_window->contentItem());
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY2(m_view.make({
+                 {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
+                 {QStringLiteral("layout"), QVariant::fromValue(m_layout.get())},
+             }),
+             qPrintable(m_view.errors()));
+    QVERIFY2(m_view.activate(), qPrintable(m_view.errors()));
 }
 
 void ResultsListTest::cleanup()
 {
     m_dragged.reset();
-    m_root.reset();
+    m_view.clear();
     m_layout.reset();
     m_app.reset();
     m_harness.reset();
@@ -221,9 +184,7 @@ void ResultsListTest::cleanup()
 
 void ResultsListTest::settle()
 {
-    QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
-    m_window->update();
-    QVERIFY(frame.wait(5000));
+    m_view.settle();
 }
 
 bool ResultsListTest::arrange(const QString &name)
@@ -286,8 +247,8 @@ QString ResultsListTest::idOf(QQuickItem *entry)
 QList<QQuickItem *> ResultsListTest::drawnEntries() const
 {
     QList<QQuickItem *> found;
-    collect(
-        m_root.get(),
+    collectShown(
+        m_view.root(),
         [](QQuickItem *item) {
             const QString name = item->objectName();
             return name == QLatin1String("resultRow") || name == QLatin1String("loadMoreRow") ||
@@ -317,7 +278,7 @@ QQuickItem *ResultsListTest::entry(const QString &id) const
 
 QQuickItem *ResultsListTest::listView() const
 {
-    return first(m_root.get(), [](QQuickItem *item) {
+    return firstShown(m_view.root(), [](QQuickItem *item) {
         return item->objectName() == QLatin1String("resultsListView") && item->height() > 0;
     });
 }
@@ -331,21 +292,12 @@ void ResultsListTest::dragTo(QPoint at, int count, bool entering, bool drops)
             urls.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("photo%1.png").arg(i))));
         m_dragged->setUrls(urls);
     }
-    if (entering) {
-        QDragEnterEvent enter(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &enter);
-    }
-    QDragMoveEvent move(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &move);
-    if (drops) {
-        QDropEvent drop(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &drop);
-    }
+    dragFiles(m_view.window(), at, m_dragged.get(), entering, drops);
 }
 
 QObject *ResultsListTest::menu() const
 {
-    return m_root->findChild<QObject *>(QStringLiteral("resultMenu"));
+    return m_view.root()->findChild<QObject *>(QStringLiteral("resultMenu"));
 }
 
 void ResultsListTest::drawnRowsAreTheSelectableRows_data()
@@ -432,7 +384,7 @@ void ResultsListTest::selectedRowIsScrolledIntoView()
 
     // A click on the Load More row in view asks for the next page.
     const auto searches = h.search->searches.size();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(entry(loadMore)));
+    QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre(entry(loadMore)));
     QVERIFY(ModelHarness::eventually([&] { return h.search->searches.size() > searches; }));
     QVERIFY(h.model->isLoadingMore());
 
@@ -487,13 +439,13 @@ void ResultsListTest::dropOnRow()
     settle();
     QQuickItem *target = entry(QStringLiteral("d"));
     QVERIFY(target);
-    QQuickItem *panelDrop = m_root->findChild<QQuickItem *>(QStringLiteral("panelDrop"));
+    QQuickItem *panelDrop = m_view.root()->findChild<QQuickItem *>(QStringLiteral("panelDrop"));
     QVERIFY(panelDrop);
 
     // While the files are over the row: the row shows where they go, or they stay with the
     // window's own target.
     dragTo(centre(target), 3, true);
-    QCOMPARE(m_root->property("dropFolderID").toString(), folderID.isEmpty() ? QString() : QStringLiteral("d"));
+    QCOMPARE(m_view.root()->property("dropFolderID").toString(), folderID.isEmpty() ? QString() : QStringLiteral("d"));
     QCOMPARE(flag(target, "isDropTarget"), !folderID.isEmpty());
     QCOMPARE(panelDrop->property("containsDrag").toBool(), folderID.isEmpty());
 
@@ -508,7 +460,7 @@ void ResultsListTest::dropOnRow()
         QCOMPARE(items.at(i).destination, folderID.isEmpty() ? UploadQueue::Destination::myDrive()
                                                              : UploadQueue::Destination::folder(folderID, folderName));
     }
-    QCOMPARE(m_root->property("dropFolderID").toString(), QString());
+    QCOMPARE(m_view.root()->property("dropFolderID").toString(), QString());
 }
 
 void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
@@ -519,7 +471,7 @@ void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
     QVERIFY(h.startSignedIn());
     QVERIFY(h.show(QStringLiteral("plan"), pageOf({a, b})));
     settle();
-    const auto mark = [&] { return m_root->property("dropFolderID").toString(); };
+    const auto mark = [&] { return m_view.root()->property("dropFolderID").toString(); };
 
     dragTo(centre(entry(QStringLiteral("a"))), 1, true);
     QCOMPARE(mark(), QStringLiteral("a"));
@@ -529,7 +481,7 @@ void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
     QVERIFY(!flag(entry(QStringLiteral("a")), "isDropTarget"));
 
     // Row a's leave reported late, after b's enter: b stays marked.
-    QQuickItem *dropA = first(entry(QStringLiteral("a")), [](QQuickItem *item) {
+    QQuickItem *dropA = firstShown(entry(QStringLiteral("a")), [](QQuickItem *item) {
         return item->metaObject()->indexOfSignal("exited()") >= 0 && item->property("folderID").isValid();
     });
     QVERIFY(dropA);
@@ -539,7 +491,7 @@ void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
 
     // The drag leaves the window: b's own leave clears it.
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(m_window.get(), &leave);
+    QCoreApplication::sendEvent(m_view.window(), &leave);
     QCOMPARE(mark(), QString());
     QVERIFY(h.model->uploads()->items().isEmpty());
 }
@@ -568,19 +520,19 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     if (downloading)
         h.model->download(b, false);
     settle();
-    QQuickItem *field = m_window->activeFocusItem();
-    QCOMPARE(field, m_root.get());
+    QQuickItem *field = m_view.window()->activeFocusItem();
+    QCOMPARE(field, m_view.root());
     const int windows = int(QGuiApplication::topLevelWindows().size());
 
-    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, centre(entry(QStringLiteral("b"))));
+    QTest::mouseClick(m_view.window(), Qt::RightButton, {}, centre(entry(QStringLiteral("b"))));
     QObject *shown = menu();
     QVERIFY(shown);
     QTRY_VERIFY(shown->property("opened").toBool());
     // Drawn in the window, which keeps the keyboard focus: nothing for the window's controller to
     // take for a focus loss.
     QCOMPARE(int(QGuiApplication::topLevelWindows().size()), windows);
-    QCOMPARE(QGuiApplication::focusWindow(), m_window.get());
-    QVERIFY(m_window->isActive());
+    QCOMPARE(QGuiApplication::focusWindow(), m_view.window());
+    QVERIFY(m_view.window()->isActive());
     // Opening selects nothing and opens nothing.
     QCOMPARE(h.model->selection(), std::nullopt);
     QVERIFY(h.opened.isEmpty());
@@ -598,10 +550,10 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     QCOMPARE(shownTitles, titles);
     QVERIFY(choice);
     settle();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(choice));
+    QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre(choice));
     QTRY_VERIFY(!shown->property("visible").toBool());
     // The focus is back where it was.
-    QTRY_COMPARE(m_window->activeFocusItem(), field);
+    QTRY_COMPARE(m_view.window()->activeFocusItem(), field);
 
     if (chosen == QLatin1String("Download")) {
         QVERIFY(h.model->downloads()->contains(QStringLiteral("b")));
@@ -622,11 +574,11 @@ void ResultsListTest::rowWithoutCommandsOpensNoMenu()
     QVERIFY(h.startSignedIn());
     QVERIFY(h.show(QStringLiteral("plan"), pageOf({doc})));
     settle();
-    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, centre(entry(QStringLiteral("g"))));
+    QTest::mouseClick(m_view.window(), Qt::RightButton, {}, centre(entry(QStringLiteral("g"))));
     settle();
     QVERIFY(!menu()->property("visible").toBool());
     // A left click opens the row (and selects it).
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(entry(QStringLiteral("g"))));
+    QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre(entry(QStringLiteral("g"))));
     QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("g"));
 }
 

@@ -5,16 +5,10 @@
 #include "OAuth/GoogleOAuthConfig.h"
 #include "Window/AppModelPresenter.h"
 #include "support/ModelHarness.h"
+#include "support/ViewWindow.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Pondwick;
@@ -71,36 +65,22 @@ SearchResult file(const QString &id, std::optional<QString> parentID)
     return result;
 }
 
-// The first shown item under `root`, depth first, that `matches`.
-QQuickItem *find(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (matches(root))
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = find(child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *withText(QQuickItem *root, const QString &text)
 {
-    return find(root, [&](QQuickItem *item) { return item->property("text").toString() == text; });
+    return firstShown(root, [&](QQuickItem *item) { return item->property("text").toString() == text; });
 }
 
 // A row's action chip by its title.
 QQuickItem *chip(QQuickItem *root, const QString &title)
 {
-    return find(root, [&](QQuickItem *item) {
+    return firstShown(root, [&](QQuickItem *item) {
         return item->property("title").toString() == title && item->property("isChosen").isValid();
     });
 }
 
 QQuickItem *withSymbol(QQuickItem *root, const QString &symbol)
 {
-    return find(root, [&](QQuickItem *item) {
+    return firstShown(root, [&](QQuickItem *item) {
         return item->property("symbol").toString() == symbol && item->property("help").isValid();
     });
 }
@@ -111,7 +91,6 @@ class RowWiringTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void resultRowFollowsItsFile();
@@ -120,25 +99,21 @@ private slots:
 private:
     QQuickItem *row(const QString &id) const
     {
-        return find(m_root.get(), [&](QQuickItem *item) { return item->objectName() == QStringLiteral("row-") + id; });
+        return firstShown(m_view.root(),
+                          [&](QQuickItem *item) { return item->objectName() == QStringLiteral("row-") + id; });
     }
-    // A frame drawn after the changes so far: new items have their places.
-    void settle()
-    {
-        QSignalSpy frame(m_window.get(), &QQuickWindow::frameSwapped);
-        m_window->update();
-        QVERIFY(frame.wait(5000));
-    }
+    void settle() { m_view.settle(); }
     void click(QQuickItem *item)
     {
         QVERIFY(item);
         settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre.toPoint());
     }
     QQuickItem *downloadButton(const QString &id) const
     {
-        return find(row(id), [](QQuickItem *item) { return item->objectName() == QStringLiteral("downloadButton"); });
+        return firstShown(row(id),
+                          [](QQuickItem *item) { return item->objectName() == QStringLiteral("downloadButton"); });
     }
     // As a hand does it: the pointer arrives, the chip opens (and its neighbours move), then the
     // click.
@@ -147,7 +122,7 @@ private:
         QVERIFY(item);
         settle();
         const auto place = [&] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
-        QTest::mouseMove(m_window.get(), place().center().toPoint());
+        QTest::mouseMove(m_view.window(), place().center().toPoint());
         QTRY_VERIFY(item->property("hovered").toBool());
         QRectF before;
         for (int frames = 0; frames < 100 && place() != before; ++frames) {
@@ -164,41 +139,22 @@ private:
 
     std::unique_ptr<ModelHarness> m_harness;
     std::unique_ptr<AppModelPresenter> m_app;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_root;
+    ViewWindow m_view;
     QTemporaryDir m_dir;
 };
-
-void RowWiringTest::initTestCase()
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
 
 void RowWiringTest::init()
 {
     QVERIFY(m_dir.isValid());
     m_harness = std::make_unique<ModelHarness>();
     m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
-    m_engine = std::make_unique<QQmlEngine>();
-    QQmlComponent component(m_engine.get());
-    component.setData(view, QUrl::fromLocalFile(m_dir.filePath("View.qml")));
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    m_root.reset(
-        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"app", QVariant::fromValue(m_app.get())}})));
-    QVERIFY2(m_root, qPrintable(component.errorString()));
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(680, 600);
-    m_root->setParentItem(m_window->contentItem());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(m_view.open(view, QSize(680, 600)), qPrintable(m_view.errors()));
+    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}}), qPrintable(m_view.errors()));
 }
 
 void RowWiringTest::cleanup()
 {
-    m_root.reset();
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_app.reset();
     m_harness.reset();
 }
@@ -262,25 +218,25 @@ void RowWiringTest::uploadRowButtonsReachTheQueue()
     QVERIFY(ModelHarness::eventually([&] { return h.uploads->uploads.size() == 1; }));
 
     // While it runs, the ring stops it.
-    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("report.pdf")));
+    QTRY_VERIFY(withText(m_view.root(), QStringLiteral("report.pdf")));
     const QUrl link(QStringLiteral("https://drive.google.com/file/d/up1/view"));
     h.uploads->uploads.at(0).resolve(UploadedFile{"up1", "report.pdf", link});
-    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("Uploaded to My Drive")));
+    QTRY_VERIFY(withText(m_view.root(), QStringLiteral("Uploaded to My Drive")));
 
     // Copy Link through the model by the item's id; the button turns into the green mark.
-    click(withSymbol(m_root.get(), QStringLiteral("link.circle")));
+    click(withSymbol(m_view.root(), QStringLiteral("link.circle")));
     QCOMPARE(h.copied, QStringList{link.toString()});
-    QTRY_VERIFY(withSymbol(m_root.get(), QStringLiteral("checkmark.circle")));
-    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("link.circle")));
+    QTRY_VERIFY(withSymbol(m_view.root(), QStringLiteral("checkmark.circle")));
+    QVERIFY(!withSymbol(m_view.root(), QStringLiteral("link.circle")));
 
     // Open through the model; remove through the queue, which leaves only the spinner.
-    click(withSymbol(m_root.get(), QStringLiteral("arrow.up.right.circle")));
+    click(withSymbol(m_view.root(), QStringLiteral("arrow.up.right.circle")));
     QCOMPARE(h.opened, QList<QUrl>{link});
-    click(withSymbol(m_root.get(), QStringLiteral("trash.circle")));
+    click(withSymbol(m_view.root(), QStringLiteral("trash.circle")));
     QCOMPARE(h.model->uploads()->items().at(0).state.kind, UploadQueue::StateKind::Removing);
-    QTRY_VERIFY(withText(m_root.get(), QStringLiteral("Moving to Google Drive's trash…")));
-    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("trash.circle")));
-    QVERIFY(!withSymbol(m_root.get(), QStringLiteral("arrow.up.right.circle")));
+    QTRY_VERIFY(withText(m_view.root(), QStringLiteral("Moving to Google Drive's trash…")));
+    QVERIFY(!withSymbol(m_view.root(), QStringLiteral("trash.circle")));
+    QVERIFY(!withSymbol(m_view.root(), QStringLiteral("arrow.up.right.circle")));
 }
 
 QTEST_MAIN(RowWiringTest)

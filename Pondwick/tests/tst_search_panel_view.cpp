@@ -15,6 +15,7 @@
 
 #include "support/FakeAppModel.h"
 #include "support/FakePanelController.h"
+#include "support/ViewWindow.h"
 
 #include <QAccessible>
 #include <QMimeData>
@@ -77,21 +78,6 @@ void layOut(QQuickItem *item)
     item->ensurePolished();
 }
 
-// The first item under `root`, depth first, drawn and of that name; rows that repeaters make are
-// found too.
-QQuickItem *shownItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = shownItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QMimeData *files(int count)
 {
     auto *data = new QMimeData;
@@ -144,7 +130,11 @@ private:
     FakeAppModel &model() { return m_app->fakeModel; }
     QQuickItem *item(const char *name) const { return m_root->findChild<QQuickItem *>(QLatin1String(name)); }
     QQuickItem *content() const { return item("content"); }
-    QQuickItem *shown(const QString &name) const { return shownItem(m_root.get(), name); }
+    // The first item, depth first, drawn and of that name; rows that repeaters make are found too.
+    QQuickItem *shown(const QString &name) const
+    {
+        return firstShown(m_root.get(), [&](QQuickItem *item) { return item->objectName() == name; });
+    }
     // The last height reported, once the layout has settled.
     double reportedHeight() const
     {
@@ -250,14 +240,7 @@ void SearchPanelViewTest::drag(int count, bool drops)
 {
     std::unique_ptr<QMimeData> data(files(count));
     const QPoint at = contentMiddle().toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &move);
-    if (drops) {
-        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &drop);
-    }
+    dragFiles(m_window.get(), at, data.get(), true, drops);
 }
 
 void SearchPanelViewTest::leave()
