@@ -1,4 +1,4 @@
-#include "support/X11TestClient.h"
+#include "support/X11Program.h"
 
 #include "FakeServices.h"
 #include "Platform/X11Connection.h"
@@ -16,7 +16,7 @@ using namespace Pondwick::Test;
 
 // The program's window on a real X server, signed in: keys typed on the keyboard reach the search
 // field and, through it, the model.
-class SearchFieldX11Test : public QObject {
+class SearchFieldX11Test : public QObject, private X11Program {
     Q_OBJECT
 
 private slots:
@@ -27,13 +27,8 @@ private slots:
     void typedKeysReachTheModel();
 
 private:
-    SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
-
-    std::shared_ptr<InMemorySettingsStore> store;
     std::shared_ptr<FakeAuth> auth;
     std::shared_ptr<FakeSearchService> search;
-    std::unique_ptr<AppDelegate> delegate;
-    std::unique_ptr<X11TestClient> other;
 };
 
 void SearchFieldX11Test::initTestCase()
@@ -44,19 +39,12 @@ void SearchFieldX11Test::initTestCase()
 
 void SearchFieldX11Test::init()
 {
-    other = std::make_unique<X11TestClient>();
-    QVERIFY(other->isReady());
-    other->movePointer(QPoint(300, 300));
-    store = std::make_shared<InMemorySettingsStore>();
     auth = std::make_shared<FakeAuth>();
     search = std::make_shared<FakeSearchService>();
     AppEnvironment environment;
-    environment.settingsStore = store;
     environment.auth = auth;
     environment.search = search;
-    delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
-    delegate->settings();
-    QVERIFY(delegate->finishLaunching());
+    QVERIFY(launch(environment));
     QTRY_VERIFY(panel()->isVisible());
     QTRY_VERIFY(panel()->isActive());
 

@@ -1,4 +1,4 @@
-#include "support/X11TestClient.h"
+#include "support/X11Program.h"
 
 #include "Platform/X11Connection.h"
 #include "Settings/InMemorySettingsStore.h"
@@ -19,7 +19,7 @@ using namespace Pondwick::Test;
 
 // The program's delegate on a real X server: the window as the global shortcut, the focus and the
 // pointer reach it.
-class SearchPanelX11Test : public QObject {
+class SearchPanelX11Test : public QObject, private X11Program {
     Q_OBJECT
 
 private slots:
@@ -35,19 +35,8 @@ private slots:
     void contextMenuKeepsTheWindow();
 
 private:
-    SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
     bool isShown() const { return panel()->isVisible(); }
-    // Lets the X server's answers to the window's own requests arrive.
-    void settle()
-    {
-        other->sync();
-        QTest::qWait(200);
-    }
     void tapShortcut() { other->tap({"LCTL", "LALT", "AC05"}); }
-
-    std::shared_ptr<InMemorySettingsStore> store;
-    std::unique_ptr<AppDelegate> delegate;
-    std::unique_ptr<X11TestClient> other;
 };
 
 void SearchPanelX11Test::initTestCase()
@@ -58,15 +47,7 @@ void SearchPanelX11Test::initTestCase()
 
 void SearchPanelX11Test::init()
 {
-    other = std::make_unique<X11TestClient>();
-    QVERIFY(other->isReady());
-    other->movePointer(QPoint(300, 300));
-    store = std::make_shared<InMemorySettingsStore>();
-    AppEnvironment environment; // no client configuration: no services
-    environment.settingsStore = store;
-    delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
-    delegate->settings();
-    QVERIFY(delegate->finishLaunching());
+    QVERIFY(launch(AppEnvironment{})); // no client configuration: no services
     // Launching shows the window.
     QTRY_VERIFY(isShown());
     QTRY_VERIFY(panel()->isActive());

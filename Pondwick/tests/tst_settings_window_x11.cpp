@@ -1,4 +1,4 @@
-#include "support/X11TestClient.h"
+#include "support/X11Program.h"
 
 #include "Platform/X11Connection.h"
 #include "Settings/InMemorySettingsStore.h"
@@ -16,7 +16,7 @@ using M = GlobalShortcut::Modifiers;
 
 // The settings window of the running program on a real X server: a shortcut recorded from real
 // key presses is stored by its key position and then works as the global shortcut.
-class SettingsWindowX11Test : public QObject {
+class SettingsWindowX11Test : public QObject, private X11Program {
     Q_OBJECT
 
 private slots:
@@ -25,18 +25,6 @@ private slots:
     void cleanup();
 
     void recordedShortcutWorks();
-
-private:
-    SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
-    void settle()
-    {
-        other->sync();
-        QTest::qWait(200);
-    }
-
-    std::shared_ptr<InMemorySettingsStore> store;
-    std::unique_ptr<AppDelegate> delegate;
-    std::unique_ptr<X11TestClient> other;
 };
 
 void SettingsWindowX11Test::initTestCase()
@@ -47,15 +35,7 @@ void SettingsWindowX11Test::initTestCase()
 
 void SettingsWindowX11Test::init()
 {
-    other = std::make_unique<X11TestClient>();
-    QVERIFY(other->isReady());
-    other->movePointer(QPoint(300, 300));
-    store = std::make_shared<InMemorySettingsStore>();
-    AppEnvironment environment; // no client configuration: no services
-    environment.settingsStore = store;
-    delegate = std::make_unique<AppDelegate>(environment, LinuxServices::build());
-    delegate->settings();
-    QVERIFY(delegate->finishLaunching());
+    QVERIFY(launch(AppEnvironment{})); // no client configuration: no services
     QTRY_VERIFY(panel()->isActive());
     settle();
 }
