@@ -6,6 +6,7 @@
 #include "Window/PanelLayout.h"
 
 #include "support/ModelHarness.h"
+#include "support/ResultRowInput.h"
 
 #include <QMimeData>
 #include <QQmlComponent>
@@ -331,16 +332,7 @@ void ResultsListTest::dragTo(QPoint at, int count, bool entering, bool drops)
             urls.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("photo%1.png").arg(i))));
         m_dragged->setUrls(urls);
     }
-    if (entering) {
-        QDragEnterEvent enter(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &enter);
-    }
-    QDragMoveEvent move(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &move);
-    if (drops) {
-        QDropEvent drop(at, Qt::CopyAction, m_dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &drop);
-    }
+    dragFilesTo(m_window.get(), m_dragged.get(), at, entering, drops);
 }
 
 QObject *ResultsListTest::menu() const
@@ -546,13 +538,7 @@ void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
 
 void ResultsListTest::menuRunsItsCommandInsideTheWindow_data()
 {
-    QTest::addColumn<bool>("downloading");
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QString>("chosen");
-
-    QTest::newRow("no download: Download") << false << QStringList{"Download", "Copy Link"} << "Download";
-    QTest::newRow("no download: Copy Link") << false << QStringList{"Download", "Copy Link"} << "Copy Link";
-    QTest::newRow("downloading: Stop Download") << true << QStringList{"Stop Download", "Copy Link"} << "Stop Download";
+    addMenuCases();
 }
 
 void ResultsListTest::menuRunsItsCommandInsideTheWindow()
@@ -585,17 +571,8 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     QCOMPARE(h.model->selection(), std::nullopt);
     QVERIFY(h.opened.isEmpty());
 
-    QStringList shownTitles;
-    QQuickItem *choice = nullptr;
-    const int count = shown->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem *item = nullptr;
-        QVERIFY(QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i)));
-        shownTitles.append(item->property("text").toString());
-        if (shownTitles.last() == chosen)
-            choice = item;
-    }
-    QCOMPARE(shownTitles, titles);
+    QCOMPARE(menuTitles(shown), titles);
+    QQuickItem *choice = menuEntry(shown, chosen);
     QVERIFY(choice);
     settle();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(choice));
@@ -603,14 +580,9 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     // The focus is back where it was.
     QTRY_COMPARE(m_window->activeFocusItem(), field);
 
-    if (chosen == QLatin1String("Download")) {
-        QVERIFY(h.model->downloads()->contains(QStringLiteral("b")));
-        QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("b"));
-    } else if (chosen == QLatin1String("Stop Download")) {
-        QVERIFY(!h.model->downloads()->contains(QStringLiteral("b")));
-    } else {
-        QCOMPARE(h.copied, QStringList{b.webViewURL->toString()});
-    }
+    verifyMenuCommand(h, b, chosen);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!h.model->downloads()->contains(QStringLiteral("a")));
 }
 
