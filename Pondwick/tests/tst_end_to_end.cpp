@@ -302,6 +302,21 @@ private:
             names.append(upload.metadata.value("name").toString());
         return names;
     }
+    // Answers the upload's file dialog once it shows: picks `names` (the file name line's text) in
+    // `folder`, or cancels when there are none. False when no dialog showed.
+    bool answerFileDialog(const QString &folder, const QString &names)
+    {
+        QFileDialog *dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = shownFileDialog()) != nullptr; }, patience))
+            return false;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (dialog->windowTitle() != QStringLiteral("Upload to Google Drive") || !name)
+            return false;
+        dialog->setDirectory(folder);
+        name->setText(names);
+        QMetaObject::invokeMethod(dialog, names.isEmpty() ? &QDialog::reject : &QDialog::accept, Qt::QueuedConnection);
+        return true;
+    }
     bool uploadsEnded() const
     {
         const auto &items = m_app->model().uploads()->items();
@@ -649,19 +664,21 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     QTRY_COMPARE_WITH_TIMEOUT(model.homeView(), AppModel::HomeView::Upload, patience);
     shoot(QStringLiteral("upload-tab"));
 
-    // Its button opens the desktop's file dialog; the user picks two files.
+    // Its button opens the desktop's file dialog; the user thinks better of it.
     if (QQuickItem *button = view(QStringLiteral("uploadButton")))
         m_x->click(RunningApp::centerOnScreen(*button));
     else
         model.chooseFilesToUpload();
-    QFileDialog *dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = shownFileDialog()), patience);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Upload to Google Drive"));
-    dialog->setDirectory(QFileInfo(minutes).absolutePath());
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(QStringLiteral("\"minutes.txt\" \"draft.txt\""));
-    QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+    const QString folder = QFileInfo(minutes).absolutePath();
+    QVERIFY(answerFileDialog(folder, QString()));
+    // The window comes back, still on the Upload tab, with nothing to upload.
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->isShown() && m_app->panel().isActive(), patience);
+    QCOMPARE(model.homeView(), AppModel::HomeView::Upload);
+    QCOMPARE(model.uploads()->count(), 0);
+
+    // Return opens it again; the user picks two files.
+    m_x->tap({"RTRN"});
+    QVERIFY(answerFileDialog(folder, QStringLiteral("\"minutes.txt\" \"draft.txt\"")));
 
     // Uploading asks for the access it needs through the browser, then sends both, in order.
     QTRY_COMPARE_WITH_TIMEOUT(model.uploads()->count(), 2, patience);
@@ -669,10 +686,10 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     const auto &items = model.uploads()->items();
     QCOMPARE(items.at(0).state.kind, UploadQueue::StateKind::Finished);
     QCOMPARE(items.at(1).state.kind, UploadQueue::StateKind::Finished);
-    // Sent in the queue's order, which is the order the dialog handed the files over in.
     QStringList queued;
     for (const auto &item : items)
         queued.append(item.name);
+    // Sent in the queue's order, which is the order the dialog handed the files over in.
     QCOMPARE(QSet<QString>(queued.cbegin(), queued.cend()), (QSet<QString>{"minutes.txt", "draft.txt"}));
     QCOMPARE(uploadedNames(), queued);
     const auto &uploads = m_drive->drive.uploads();

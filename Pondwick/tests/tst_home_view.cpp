@@ -1,10 +1,16 @@
 // The start screen over the real app model, offscreen: the rows that Down walks are exactly the
-// rows each tab draws, and a chip that is already chosen starts nothing.
+// rows each tab draws, a chip that is already chosen starts nothing, Return on the Upload tab opens
+// the file chooser, and the Start tab's most recent file has the result rows' menu and folder drop.
 
 #include "Window/AppModelPresenter.h"
+#include "Window/PanelLayout.h"
 #include "support/ModelHarness.h"
+#include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
 
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 #include <memory>
@@ -21,11 +27,13 @@ import Pondwick
 Column {
     id: root
     required property AppModelPresenter app
+    required property var layout
     width: 680
 
     HomeView {
         width: root.width
         app: root.app
+        layout: root.layout
     }
     FilterChips {
         width: root.width
@@ -39,6 +47,104 @@ bool isSelectableRow(QQuickItem *item)
 {
     return item->objectName() == QLatin1String("recentFileEntry") ||
            item->objectName().startsWith(QLatin1String("quickAction:"));
+}
+
+// As the window's root view holds the start screen: the search field, which has the keyboard
+// focus, the panel's drop mark, and under the rows a drop target for My Drive.
+const QByteArray panelView = R"(
+import QtQuick
+import Pondwick
+
+Item {
+    id: root
+    required property AppModelPresenter app
+    required property var layout
+    property string dropFolderID
+    width: 680
+    height: 900
+
+    DropArea {
+        objectName: "panelDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: event => {
+            root.app.model.uploadFiles(event.urls);
+            event.accept(Qt.CopyAction);
+        }
+    }
+    Column {
+        width: root.width
+        SearchField {
+            width: root.width
+            model: root.app.model
+        }
+        HomeView {
+            width: root.width
+            app: root.app
+            layout: root.layout
+            panel: root
+        }
+    }
+}
+)";
+
+// The start screen in an active window of its own, as the window's root view holds it.
+class StartScreenWindow {
+public:
+    StartScreenWindow(AppModelPresenter *app, PanelLayout *layout)
+    {
+        if (!m_view.open(panelView, QSize(680, 900)) ||
+            !m_view.make({{"app", QVariant::fromValue(app)}, {"layout", QVariant::fromValue(layout)}}))
+            qWarning("%s", qPrintable(m_view.errors()));
+    }
+
+    bool ready() { return m_view.root() && m_view.activate(); }
+    QQuickWindow *window() { return m_view.window(); }
+    QQuickItem *root() const { return m_view.root(); }
+    // The one shown item of that name; none when there is not exactly one.
+    QQuickItem *item(const QString &objectName) const
+    {
+        const auto found =
+            shownItems(m_view.root(), [&](QQuickItem *item) { return item->objectName() == objectName; });
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+    QPoint centreOf(QQuickItem *item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void settle() { m_view.settle(); }
+
+private:
+    ViewWindow m_view;
+};
+
+// A recent file of the given kind: a folder, a shortcut to a folder, or a PDF.
+SearchResult recentFile(const QString &kind)
+{
+    SearchResult file = page({QStringLiteral("d")}).results.first();
+    file.canDownload = true;
+    if (kind == QLatin1String("folder")) {
+        file.mimeType = QString(SearchResult::folderMimeType);
+    } else if (kind == QLatin1String("folder shortcut")) {
+        file.mimeType = QString(SearchResult::shortcutMimeType);
+        file.shortcutTarget =
+            ShortcutTarget{QStringLiteral("target-1"), QString(SearchResult::folderMimeType), std::nullopt};
+    }
+    return file;
+}
+
+// The file chooser: counts its calls and chooses nothing.
+QCoro::Task<QStringList> chooseNothing(std::shared_ptr<int> calls, std::stop_token)
+{
+    ++*calls;
+    co_return QStringList();
+}
+
+SearchPage pageOf(const QList<SearchResult> &results)
+{
+    SearchPage shown;
+    shown.results = results;
+    return shown;
 }
 
 enum class Tab { startWithRecentFile, startWithoutRecentFiles, startWhileLoading, upload };
@@ -55,6 +161,12 @@ private slots:
     void downWalksTheDrawnRows();
     void chosenChipStartsNothing_data();
     void chosenChipStartsNothing();
+    void returnOnTheChosenTab_data();
+    void returnOnTheChosenTab();
+    void recentFileMenu_data();
+    void recentFileMenu();
+    void dropOnRecentFile_data();
+    void dropOnRecentFile();
 
 private:
     // Builds the view once the model is where the test wants it.
@@ -66,6 +178,8 @@ private:
     std::unique_ptr<ModelHarness> m_harness;
     std::unique_ptr<AppModelPresenter> m_app;
     ViewWindow m_view;
+    PanelLayout m_layout;
+    QTemporaryDir m_dir;
 };
 
 void HomeViewTest::init()
@@ -77,7 +191,8 @@ void HomeViewTest::init()
 void HomeViewTest::makeView()
 {
     QVERIFY2(m_view.open(view, QSize(680, 800)), qPrintable(m_view.errors()));
-    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}}), qPrintable(m_view.errors()));
+    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}, {"layout", QVariant::fromValue(&m_layout)}}),
+             qPrintable(m_view.errors()));
 }
 
 void HomeViewTest::cleanup()
@@ -201,6 +316,163 @@ void HomeViewTest::chosenChipStartsNothing()
     QCOMPARE(h.search->searches.size() - before, searches);
     QCOMPARE(typeChanged.size(), searches);
     QCOMPARE(tabChanged.size(), tabChanges);
+}
+
+void HomeViewTest::returnOnTheChosenTab_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<int>("chooserCalls");
+
+    QTest::newRow("Upload tab: the file chooser") << "homeChip:Upload" << 1;
+    QTest::newRow("Continue tab: no chooser") << "homeChip:Continue" << 0;
+    QTest::newRow("Start tab: no chooser") << "homeChip:Start" << 0;
+}
+
+void HomeViewTest::returnOnTheChosenTab()
+{
+    QFETCH(QString, chip);
+    QFETCH(int, chooserCalls);
+
+    ModelHarness &h = *m_harness;
+    const auto calls = std::make_shared<int>(0);
+    h.model->chooseFiles = [calls](std::stop_token token) { return chooseNothing(calls, std::move(token)); };
+    QVERIFY(h.startSignedIn());
+    StartScreenWindow panel(m_app.get(), &m_layout);
+    QVERIFY(panel.ready());
+    panel.settle();
+
+    // The tab chosen with the mouse; the field keeps the keys.
+    QQuickItem *tab = panel.item(chip);
+    QVERIFY(tab);
+    QTest::mouseClick(panel.window(), Qt::LeftButton, {}, panel.centreOf(tab));
+    QVERIFY(tab->property("isSelected").toBool());
+    panel.settle();
+    QVERIFY(panel.window()->activeFocusItem());
+    QCOMPARE(panel.window()->activeFocusItem()->objectName(), QStringLiteral("searchText"));
+
+    QTest::keyClick(panel.window(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(*calls, chooserCalls);
+}
+
+void HomeViewTest::recentFileMenu_data()
+{
+    addMenuCases();
+}
+
+void HomeViewTest::recentFileMenu()
+{
+    QFETCH(bool, downloading);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, chosen);
+
+    ModelHarness &h = *m_harness;
+    const SearchResult recent = recentFile(QStringLiteral("pdf"));
+    QVERIFY(h.startSignedIn(pageOf({recent})));
+    if (downloading)
+        h.model->download(recent, false);
+    StartScreenWindow panel(m_app.get(), &m_layout);
+    QVERIFY(panel.ready());
+    panel.settle();
+    QQuickItem *field = panel.window()->activeFocusItem();
+    QVERIFY(field);
+    QQuickItem *row = panel.item(QStringLiteral("recentFileEntry"));
+    QVERIFY(row);
+
+    // A right click on the row's left side, away from its buttons.
+    QTest::mouseClick(panel.window(), Qt::RightButton, {}, row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
+    QObject *menu = panel.root()->findChild<QObject *>(QStringLiteral("resultMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    // Opening selects nothing and opens nothing.
+    QCOMPARE(h.model->selection(), std::nullopt);
+    QVERIFY(h.opened.isEmpty());
+
+    QCOMPARE(menuTitles(menu), titles);
+    QQuickItem *choice = menuEntry(menu, chosen);
+    QVERIFY(choice);
+    panel.settle();
+    QTest::mouseClick(panel.window(), Qt::LeftButton, {}, panel.centreOf(choice));
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QTRY_COMPARE(panel.window()->activeFocusItem(), field);
+
+    verifyMenuCommand(h, recent, chosen);
+}
+
+void HomeViewTest::dropOnRecentFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Empty: the files go to My Drive through the window's own drop target.
+    QTest::addColumn<QString>("folderID");
+    QTest::addColumn<QString>("folderName");
+
+    QTest::newRow("folder") << "folder"
+                            << "d"
+                            << "File d";
+    QTest::newRow("shortcut to a folder: the target's id, the shortcut's name") << "folder shortcut"
+                                                                                << "target-1"
+                                                                                << "File d";
+    QTest::newRow("PDF: no target") << "pdf"
+                                    << ""
+                                    << "";
+}
+
+void HomeViewTest::dropOnRecentFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, folderID);
+    QFETCH(QString, folderName);
+
+    ModelHarness &h = *m_harness;
+    QVERIFY(h.startSignedIn(pageOf({recentFile(kind), page({QStringLiteral("z")}).results.first()})));
+    StartScreenWindow panel(m_app.get(), &m_layout);
+    QVERIFY(panel.ready());
+    panel.settle();
+    QQuickItem *row = panel.item(QStringLiteral("recentFileEntry"));
+    QVERIFY(row);
+    QQuickItem *panelDrop = panel.item(QStringLiteral("panelDrop"));
+    QVERIFY(panelDrop);
+    const auto mark = [&] { return panel.root()->property("dropFolderID").toString(); };
+    const auto marked = [&] {
+        const auto rows = shownItems(row, [](QQuickItem *item) { return item->property("isDropTarget").isValid(); });
+        return !rows.isEmpty() && rows.first()->property("isDropTarget").toBool();
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("photo1.png"))),
+                   QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("photo2.png")))});
+
+    // While the files are over the row: the row shows where they go, or they stay with the
+    // window's own target.
+    dragFiles(panel.window(), panel.centreOf(row), &files, true, false);
+    QCOMPARE(mark(), folderID.isEmpty() ? QString() : QStringLiteral("d"));
+    QCOMPARE(marked(), !folderID.isEmpty());
+    QCOMPARE(panelDrop->property("containsDrag").toBool(), folderID.isEmpty());
+
+    // One drop, one call with both files in order.
+    const int requests = h.windowRequests;
+    dragFiles(panel.window(), panel.centreOf(row), &files, false, true);
+    QCOMPARE(h.windowRequests, requests + 1);
+    const auto &items = h.model->uploads()->items();
+    QCOMPARE(items.size(), 2);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i).name, QStringLiteral("photo%1.png").arg(i + 1));
+        QCOMPARE(items.at(i).destination, folderID.isEmpty() ? UploadQueue::Destination::myDrive()
+                                                             : UploadQueue::Destination::folder(folderID, folderName));
+    }
+    QCOMPARE(mark(), QString());
+
+    // A late leave of this row keeps the mark of the row the drag went on to.
+    if (!folderID.isEmpty()) {
+        QQuickItem *drop =
+            shownItems(row, [](QQuickItem *item) {
+                return item->metaObject()->indexOfSignal("exited()") >= 0 && item->property("folderID").isValid();
+            }).value(0);
+        QVERIFY(drop);
+        panel.root()->setProperty("dropFolderID", QStringLiteral("other"));
+        QVERIFY(QMetaObject::invokeMethod(drop, "exited"));
+        QCOMPARE(mark(), QStringLiteral("other"));
+        QVERIFY(!marked());
+    }
 }
 
 QTEST_MAIN(HomeViewTest)

@@ -6,6 +6,7 @@
 #include "Window/PanelLayout.h"
 
 #include "support/ModelHarness.h"
+#include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
 
 #include <QMimeData>
@@ -498,13 +499,7 @@ void ResultsListTest::lateLeaveKeepsTheNextRowMarked()
 
 void ResultsListTest::menuRunsItsCommandInsideTheWindow_data()
 {
-    QTest::addColumn<bool>("downloading");
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QString>("chosen");
-
-    QTest::newRow("no download: Download") << false << QStringList{"Download", "Copy Link"} << "Download";
-    QTest::newRow("no download: Copy Link") << false << QStringList{"Download", "Copy Link"} << "Copy Link";
-    QTest::newRow("downloading: Stop Download") << true << QStringList{"Stop Download", "Copy Link"} << "Stop Download";
+    addMenuCases();
 }
 
 void ResultsListTest::menuRunsItsCommandInsideTheWindow()
@@ -537,17 +532,8 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     QCOMPARE(h.model->selection(), std::nullopt);
     QVERIFY(h.opened.isEmpty());
 
-    QStringList shownTitles;
-    QQuickItem *choice = nullptr;
-    const int count = shown->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem *item = nullptr;
-        QVERIFY(QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i)));
-        shownTitles.append(item->property("text").toString());
-        if (shownTitles.last() == chosen)
-            choice = item;
-    }
-    QCOMPARE(shownTitles, titles);
+    QCOMPARE(menuTitles(shown), titles);
+    QQuickItem *choice = menuEntry(shown, chosen);
     QVERIFY(choice);
     settle();
     QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre(choice));
@@ -555,14 +541,9 @@ void ResultsListTest::menuRunsItsCommandInsideTheWindow()
     // The focus is back where it was.
     QTRY_COMPARE(m_view.window()->activeFocusItem(), field);
 
-    if (chosen == QLatin1String("Download")) {
-        QVERIFY(h.model->downloads()->contains(QStringLiteral("b")));
-        QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("b"));
-    } else if (chosen == QLatin1String("Stop Download")) {
-        QVERIFY(!h.model->downloads()->contains(QStringLiteral("b")));
-    } else {
-        QCOMPARE(h.copied, QStringList{b.webViewURL->toString()});
-    }
+    verifyMenuCommand(h, b, chosen);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!h.model->downloads()->contains(QStringLiteral("a")));
 }
 

@@ -12,10 +12,20 @@ Column {
     // The app model's face (AppModelPresenter); app.model is the AppModel.
     required property var app
     // The window's PanelLayout, and the root view that holds the folder row files are dragged over.
-    property var layout
+    required property var layout
     property var panel
 
     readonly property var model: app.model
+
+    // The panel's mark of the folder row that files are dragged over.
+    function mark(id: string) {
+        if (home.panel)
+            home.panel.dropFolderID = id;
+    }
+    // The most recent file's menu, as a right click in its middle opens it.
+    function openMenu() {
+        startView.openMenu();
+    }
 
     HomeViewPresenter {
         id: rules
@@ -30,19 +40,21 @@ Column {
         model: home.model
     }
     StartView {
+        id: startView
         objectName: "startView"
         width: home.width
         visible: rules.showsStart
         app: home.app
         presenter: rules
+        dropFolderID: home.panel ? home.panel.dropFolderID : ""
+        onDropFolderMarked: id => home.mark(id)
     }
     // The Continue tab's view goes here.
     Loader {
         id: continueSlot
         objectName: "continueSlot"
         width: home.width
-        // A start screen shown on its own, without the window's layout, leaves the list out.
-        active: rules.showsContinue && home.layout !== undefined
+        active: rules.showsContinue
         visible: active
         Component.onCompleted: continueSlot.setSource(Qt.resolvedUrl("ContinueView.qml"), {
             app: home.app,
@@ -59,8 +71,7 @@ Column {
         target: continueSlot.item
         ignoreUnknownSignals: true
         function onDropFolderMarked(id: string) {
-            if (home.panel)
-                home.panel.dropFolderID = id;
+            home.mark(id);
         }
     }
     UploadDropArea {

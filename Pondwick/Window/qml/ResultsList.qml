@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQml.Models
 import QtQuick.Controls.Basic
 import Pondwick
 
@@ -195,84 +194,9 @@ Item {
         }
     }
 
-    // A result's menu, drawn inside the window: the window keeps the keyboard focus, and the item
-    // that had it gets it back when the menu closes.
-    Menu {
+    ResultMenu {
         id: menu
-        objectName: "resultMenu"
-
-        property string rowID
-        property var items: []
-        property Item returnFocus
-
-        // Built from the row's state each time it opens; a row with no item opens nothing.
-        function openFor(row: var, over: Item, x: real, y: real) {
-            menu.rowID = row.id;
-            menu.items = root.presenter.menuItems(row.hasDownloadTarget === true, row.webViewURL !== undefined,
-                                                  row.downloadState ?? {});
-            if (menu.items.length > 0)
-                menu.popup(over, x, y);
-        }
-
-        onAboutToShow: menu.returnFocus = root.Window.activeFocusItem
-        onClosed: {
-            if (menu.returnFocus)
-                menu.returnFocus.forceActiveFocus();
-            menu.returnFocus = null;
-        }
-
-        topPadding: 5
-        bottomPadding: 5
-        background: Rectangle {
-            implicitWidth: 200
-            radius: 8
-            color: WindowStyle.panelGlass
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.12)
-        }
-
-        Instantiator {
-            model: menu.items
-            delegate: MenuItem {
-                id: item
-
-                required property var modelData
-
-                text: item.modelData.title
-                implicitHeight: 30
-                leftPadding: 14
-                rightPadding: 14
-                contentItem: Text {
-                    text: item.text
-                    font.pixelSize: 13
-                    color: "white"
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    x: 5
-                    width: item.width - 10
-                    radius: 5
-                    color: item.highlighted ? Qt.rgba(1, 1, 1, 0.14) : "transparent"
-                }
-                onTriggered: {
-                    switch (item.modelData.command) {
-                    case ResultsAreaPresenter.Download:
-                        root.model.download(menu.rowID, true);
-                        break;
-                    case ResultsAreaPresenter.Reveal:
-                        root.model.downloadAction(menu.rowID);
-                        break;
-                    case ResultsAreaPresenter.StopDownload:
-                        root.model.cancelDownload(menu.rowID);
-                        break;
-                    case ResultsAreaPresenter.CopyLink:
-                        root.model.copyLink(menu.rowID);
-                        break;
-                    }
-                }
-            }
-            onObjectAdded: (index, object) => menu.insertItem(index, object as MenuItem)
-            onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
-        }
+        model: root.model
+        presenter: root.presenter
     }
 }

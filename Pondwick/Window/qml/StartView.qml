@@ -16,6 +16,11 @@ Column {
     readonly property var model: app.model
     readonly property var recentFile: app.mostRecentFile
     readonly property string recentID: recentFile.id ?? ""
+    // The folder row that dragged files are over (the panel's mark); empty when none.
+    property string dropFolderID
+
+    // The panel's mark is to change to `id`.
+    signal dropFolderMarked(string id)
 
     // A newly shown file's folder path is looked up once.
     onRecentIDChanged: start.loadFolderPath()
@@ -26,13 +31,24 @@ Column {
             start.model.loadFolderPath(start.recentID);
     }
 
+    // The menu of the most recent file, as a right click in its middle opens it.
+    function openMenu() {
+        menu.openFor(start.recentFile, recentEntry, recentEntry.width / 2, recentEntry.height / 2);
+    }
+
     WindowClock {
         id: clock
         shown: start.visible && start.model.panelPresented
     }
+    // The menu and drop rules of the result lists.
+    ResultsAreaPresenter {
+        id: rowRules
+    }
 
-    // The most recent file: a full result row; a click on its body opens the file.
+    // The most recent file: a full result row, as in the lists; a click on its body opens the file,
+    // a right click opens its menu, and files dropped on a folder go into that folder.
     Item {
+        id: recentEntry
         objectName: "recentFileEntry"
         width: start.width
         height: start.presenter.topEntryHeight
@@ -47,6 +63,7 @@ Column {
             now: clock.now
             isSelected: start.recentID !== "" && start.app.selection === start.recentID
             rowAction: start.model.rowAction
+            isDropTarget: rowRules.isDropTarget(start.dropFolderID, start.recentID)
             linkCopied: start.recentID !== "" && start.app.copiedLinkID === start.recentID
             showsOpenedTime: true
             settings: start.model.settings
@@ -57,6 +74,20 @@ Column {
         }
         TapHandler {
             onTapped: start.model.open(start.recentID, true)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: point => menu.openFor(start.recentFile, recentEntry, point.position.x, point.position.y)
+        }
+        FolderDrop {
+            anchors.fill: parent
+            presenter: rowRules
+            folderID: start.recentFile.uploadFolderID ?? ""
+            rowID: start.recentID
+            name: start.recentFile.name ?? ""
+            dropFolderID: start.dropFolderID
+            onMark: id => start.dropFolderMarked(id)
+            onUpload: (urls, folderID, name) => start.model.uploadFiles(urls, folderID, name)
         }
     }
     Item {
@@ -108,5 +139,11 @@ Column {
     Item {
         width: start.width
         height: 2
+    }
+
+    ResultMenu {
+        id: menu
+        model: start.model
+        presenter: rowRules
     }
 }

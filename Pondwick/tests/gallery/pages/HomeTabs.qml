@@ -1,8 +1,10 @@
 import QtQuick
 import Pondwick
+import PondwickGallery
 
 // The start screen on the results panel, over a stand-in model: each tab, the Start tab's top entry
-// in each of its forms, and a selected quick action or recent file.
+// in each of its forms, a selected quick action or recent file, a drag over the most recent file
+// when it is a folder, and its menu.
 Rectangle {
     id: page
 
@@ -38,9 +40,28 @@ Rectangle {
             folderPath: [],
             downloadState: ({})
         })
+    readonly property var recentFolder: ({
+            id: "r3",
+            name: "Budget reviews",
+            mimeType: "application/vnd.google-apps.folder",
+            ownerName: "Ana Lima",
+            ownerIsMe: true,
+            viewedByMeTime: new Date(Date.UTC(2026, 5, 15, 8, 45)),
+            modifiedTime: new Date(Date.UTC(2026, 5, 12, 8)),
+            parentID: "d1",
+            webViewURL: "https://drive.google.com/drive/folders/r3",
+            uploadFolderID: "r3",
+            hasDownloadTarget: false,
+            rowActions: [AppModel.Open, AppModel.CopyLink],
+            folderPath: [
+                { name: "My Drive", webViewURL: "https://drive.google.com/drive/my-drive" },
+                { name: "Finance", webViewURL: "https://drive.google.com/drive/folders/d1" }
+            ],
+            downloadState: ({})
+        })
 
     width: 680 + 2 * 40
-    height: 660
+    height: 720
     color: "#3b4452"
 
     QtObject {
@@ -53,6 +74,16 @@ Rectangle {
         property int statusKind: AppModel.Loaded
         property int rowAction: AppModel.Open
         property bool panelPresented: true
+        readonly property bool isHome: true
+        property bool hasMoreResults: true
+        readonly property bool isLoadingMore: false
+        readonly property bool showsBrowserSearchRow: true
+        readonly property int fileType: Drive.All
+        readonly property int mode: Drive.Name
+        readonly property bool searchedFileText: false
+        readonly property string query: ""
+        readonly property string loadMoreRowID: "pondwick:load-more"
+        readonly property string browserSearchRowID: "pondwick:continue-in-browser"
         readonly property QtObject settings: fakeSettings
 
         function chooseFilesToUpload() {}
@@ -61,6 +92,9 @@ Rectangle {
         function openFolder(url) {}
         function downloadAction(id) {}
         function copyLink(id) {}
+        function download(id, selects) {}
+        function cancelDownload(id) {}
+        function uploadFiles(urls, folderID, name) {}
         function loadFolderPath(id) {}
     }
     ListRowPresenter {
@@ -71,9 +105,25 @@ Rectangle {
         readonly property QtObject model: fakeModel
         property var mostRecentFile: page.recentWithFolder
         readonly property var quickActions: actionTable.quickActions
+        readonly property SampleResults results: recentResults
+        readonly property string statusMessage: ""
         property string selection: ""
+        readonly property string returnTarget: ""
         property string actionSelection: ""
         property string copiedLinkID: ""
+    }
+    SampleResults {
+        id: recentResults
+        rows: [page.recentWithFolder, page.recentWithoutFolder, page.recentFolder]
+    }
+    QtObject {
+        id: fakeLayout
+        readonly property real maxListHeight: 426
+    }
+    // The window's root view: the mark of the folder row that files are dragged over.
+    QtObject {
+        id: fakePanel
+        property string dropFolderID: ""
     }
 
     Item {
@@ -89,6 +139,8 @@ Rectangle {
             id: home
             width: parent.width
             app: fakeApp
+            layout: fakeLayout
+            panel: fakePanel
         }
     }
 
@@ -118,12 +170,23 @@ Rectangle {
             PropertyChanges { target: fakeApp; actionSelection: actionTable.quickActions[1].id }
         },
         State {
+            name: "startDragOverFolder"
+            PropertyChanges { target: fakeApp; mostRecentFile: page.recentFolder }
+            PropertyChanges { target: fakePanel; dropFolderID: "r3" }
+        },
+        State {
             name: "continue"
             PropertyChanges { target: fakeModel; homeView: AppModel.ContinueWork }
         },
         State {
             name: "upload"
             PropertyChanges { target: fakeModel; homeView: AppModel.Upload }
+        },
+        State {
+            name: "startMenu"
+            StateChangeScript {
+                script: home.openMenu()
+            }
         }
     ]
 }
