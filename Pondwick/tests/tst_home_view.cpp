@@ -118,19 +118,12 @@ private:
     ViewWindow m_view;
 };
 
-// A recent file of the given kind: a folder, a shortcut to a folder, or a PDF.
+// A recent file of a drop case's kind.
 SearchResult recentFile(const QString &kind)
 {
     SearchResult file = page({QStringLiteral("d")}).results.first();
     file.canDownload = true;
-    if (kind == QLatin1String("folder")) {
-        file.mimeType = QString(SearchResult::folderMimeType);
-    } else if (kind == QLatin1String("folder shortcut")) {
-        file.mimeType = QString(SearchResult::shortcutMimeType);
-        file.shortcutTarget =
-            ShortcutTarget{QStringLiteral("target-1"), QString(SearchResult::folderMimeType), std::nullopt};
-    }
-    return file;
+    return asDropKind(file, kind);
 }
 
 // The file chooser: counts its calls and chooses nothing.
@@ -401,20 +394,7 @@ void HomeViewTest::recentFileMenu()
 
 void HomeViewTest::dropOnRecentFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    // Empty: the files go to My Drive through the window's own drop target.
-    QTest::addColumn<QString>("folderID");
-    QTest::addColumn<QString>("folderName");
-
-    QTest::newRow("folder") << "folder"
-                            << "d"
-                            << "File d";
-    QTest::newRow("shortcut to a folder: the target's id, the shortcut's name") << "folder shortcut"
-                                                                                << "target-1"
-                                                                                << "File d";
-    QTest::newRow("PDF: no target") << "pdf"
-                                    << ""
-                                    << "";
+    addDropCases();
 }
 
 void HomeViewTest::dropOnRecentFile()

@@ -398,23 +398,7 @@ void ResultsListTest::selectedRowIsScrolledIntoView()
 
 void ResultsListTest::dropOnRow_data()
 {
-    QTest::addColumn<QString>("kind");
-    // Empty: the files go to My Drive through the window's own drop target.
-    QTest::addColumn<QString>("folderID");
-    QTest::addColumn<QString>("folderName");
-
-    QTest::newRow("folder") << "folder"
-                            << "d"
-                            << "File d";
-    QTest::newRow("shortcut to a folder: the target's id, the shortcut's name") << "folder shortcut"
-                                                                                << "target-1"
-                                                                                << "File d";
-    QTest::newRow("shortcut to a document: no target") << "document shortcut"
-                                                       << ""
-                                                       << "";
-    QTest::newRow("PDF: no target") << "pdf"
-                                    << ""
-                                    << "";
+    addDropCases();
 }
 
 void ResultsListTest::dropOnRow()
@@ -424,17 +408,7 @@ void ResultsListTest::dropOnRow()
     QFETCH(QString, folderName);
 
     ModelHarness &h = *m_harness;
-    SearchResult row = file(QStringLiteral("d"));
-    if (kind == QLatin1String("folder")) {
-        row.mimeType = QString(SearchResult::folderMimeType);
-    } else if (kind != QLatin1String("pdf")) {
-        row.mimeType = QString(SearchResult::shortcutMimeType);
-        row.shortcutTarget = ShortcutTarget{QStringLiteral("target-1"),
-                                            kind == QLatin1String("folder shortcut")
-                                                ? QString(SearchResult::folderMimeType)
-                                                : QStringLiteral("application/vnd.google-apps.document"),
-                                            std::nullopt};
-    }
+    const SearchResult row = asDropKind(file(QStringLiteral("d")), kind);
     QVERIFY(h.startSignedIn());
     QVERIFY(h.show(QStringLiteral("plan"), pageOf({file(QStringLiteral("a")), row})));
     settle();

@@ -1,7 +1,8 @@
 #pragma once
 
-// What a user does to a result row's in-window menu with synthetic events: reads or picks its
-// entries; the menu's cases and what each pick does to the model. (Drags: dragFiles in ViewWindow.h.)
+// What a user does to a result row with synthetic events: reads or picks the entries of its
+// in-window menu (the cases, and what each pick does to the model), and the kinds of row that files
+// are dropped on. (The drag itself: dragFiles in ViewWindow.h.)
 
 #include "ModelHarness.h"
 
@@ -57,6 +58,45 @@ inline void addMenuCases()
     QTest::newRow("no download: Download") << false << QStringList{"Download", "Copy Link"} << "Download";
     QTest::newRow("no download: Copy Link") << false << QStringList{"Download", "Copy Link"} << "Copy Link";
     QTest::newRow("downloading: Stop Download") << true << QStringList{"Stop Download", "Copy Link"} << "Stop Download";
+}
+
+// A drop of files on a result row by the row's kind: the folder id and name the files go to, empty
+// when the row takes none and the window's own My Drive target has them.
+inline void addDropCases()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("folderID");
+    QTest::addColumn<QString>("folderName");
+
+    QTest::newRow("folder") << "folder"
+                            << "d"
+                            << "File d";
+    QTest::newRow("shortcut to a folder: the target's id, the shortcut's name") << "folder shortcut"
+                                                                                << "target-1"
+                                                                                << "File d";
+    QTest::newRow("shortcut to a document: no target") << "document shortcut"
+                                                       << ""
+                                                       << "";
+    QTest::newRow("PDF: no target") << "pdf"
+                                    << ""
+                                    << "";
+}
+
+// `row` made the kind of a drop case: a folder, a shortcut to a folder or to a document, or left
+// as it is ("pdf").
+inline SearchResult asDropKind(SearchResult row, const QString &kind)
+{
+    if (kind == QLatin1String("folder")) {
+        row.mimeType = QString(SearchResult::folderMimeType);
+    } else if (kind != QLatin1String("pdf")) {
+        row.mimeType = QString(SearchResult::shortcutMimeType);
+        row.shortcutTarget = ShortcutTarget{QStringLiteral("target-1"),
+                                            kind == QLatin1String("folder shortcut")
+                                                ? QString(SearchResult::folderMimeType)
+                                                : QStringLiteral("application/vnd.google-apps.document"),
+                                            std::nullopt};
+    }
+    return row;
 }
 
 // The picked entry's one call on the model, for `result`.
