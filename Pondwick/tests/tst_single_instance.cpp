@@ -76,6 +76,8 @@ private slots:
     void stalledSenders_data();
     void stalledSenders();
     void unansweredLaunchFails();
+    void withoutADisplay_data();
+    void withoutADisplay();
     void onlyOneClaims();
     void signalsEndTheProgramCleanly_data();
     void signalsEndTheProgramCleanly();
@@ -628,6 +630,34 @@ void SingleInstanceTest::unansweredLaunchFails()
     QCOMPARE(launch.status, 1);
     QCOMPARE(launch.errors, QStringLiteral("pondwick: Pondwick is running but did not answer.\n"));
     QCOMPARE(held.size(), 1);
+}
+
+void SingleInstanceTest::withoutADisplay_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none set
+
+    QTest::newRow("no display set") << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral(":250");
+}
+
+void SingleInstanceTest::withoutADisplay()
+{
+    QFETCH(QString, display);
+    QProcessEnvironment environment = childEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(root->path());
+    program.start(QStringLiteral(PONDWICK_PROGRAM), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("pondwick: Pondwick needs an X11 display (an X session, or XWayland under Wayland) and "
+                            "cannot open one.\n"));
 }
 
 void SingleInstanceTest::onlyOneClaims()
