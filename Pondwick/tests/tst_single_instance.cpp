@@ -59,6 +59,7 @@ private slots:
 
     void commandLine_data();
     void commandLine();
+    void desktopEntryCommands();
     void decode_data();
     void decode();
     void batches_data();
@@ -235,6 +236,30 @@ void SingleInstanceTest::commandLine()
     // What one launch sends, the running one reads back.
     if (action == CommandLine::Action::launch && !line.nothingToOpen)
         QCOMPARE(LaunchRequest::decode(line.request.encode()), std::optional(line.request));
+}
+
+void SingleInstanceTest::desktopEntryCommands()
+{
+    // What the desktop runs for the entry and for its "Settings" action, a file in place of %F.
+    QFile entry(QStringLiteral(PONDWICK_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList commands;
+    for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            commands.append(line.mid(5));
+    }
+    QCOMPARE(commands.size(), 2);
+    QVERIFY(makeFiles({QStringLiteral("one")}));
+    const QString file = root->filePath(QStringLiteral("files/one"));
+    const QList<LaunchRequest> expected{{Kind::open, {file}}, {Kind::settings, {}}};
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QStringList arguments = commands.at(i).split(QLatin1Char(' '));
+        QCOMPARE(arguments.takeFirst(), QStringLiteral("pondwick"));
+        arguments.replaceInStrings(QStringLiteral("%F"), file);
+        const CommandLine line = CommandLine::parse(arguments, root->path());
+        QCOMPARE(line.action, CommandLine::Action::launch);
+        QCOMPARE(line.request, expected.at(i));
+    }
 }
 
 void SingleInstanceTest::decode_data()
