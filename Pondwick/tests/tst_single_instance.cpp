@@ -528,6 +528,9 @@ void SingleInstanceTest::refusalsAreAnswered()
     QVERIFY(running.claim());
     QVERIFY(running.listen());
     QSignalSpy requests(&running, &SingleInstance::requested);
+    // A well-formed message is never logged as malformed, also when its files are gone.
+    if (answer == "taken\n" || answer.contains("exists"))
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("malformed")));
 
     if (answer.isEmpty()) {
         // Hung up before the end of its message.
