@@ -9,6 +9,7 @@
 #include "Model/AppLinks.h"
 #include "Model/ModelLog.h"
 #include "OAuth/GoogleOAuthConfig.h"
+#include "Platform/LocalFileUrl.h"
 
 #include <QPointer>
 
@@ -72,9 +73,12 @@ void AppModel::uploadFiles(const QStringList &files, const UploadQueue::Destinat
 
 void AppModel::uploadFiles(const QList<QUrl> &files, const QString &folderID, const QString &folderName)
 {
+    // Only file: URLs naming this computer are files; a bare path in a URL list is none.
     QStringList entries;
-    for (const auto &url : files)
-        entries.append(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    for (const auto &url : files) {
+        if (const auto path = localFilePath(url))
+            entries.append(*path);
+    }
     uploadFiles(entries, folderID.isEmpty() ? UploadQueue::Destination::myDrive()
                                             : UploadQueue::Destination::folder(folderID, folderName));
 }

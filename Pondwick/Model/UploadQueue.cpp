@@ -6,6 +6,7 @@
 #include "Drive/TransportError.h"
 #include "Model/ErrorMessages.h"
 #include "Model/ModelLog.h"
+#include "Platform/LocalFileUrl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,14 +25,9 @@ const QString genericMimeType = QStringLiteral("application/octet-stream");
 // The local file an entry names: an absolute path, or a file: URL on this computer.
 std::optional<QString> localPath(const QString &entry)
 {
-    QString path = entry;
-    if (entry.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(entry);
-        const QString host = url.host();
-        if (!url.isValid() || !url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
-            return std::nullopt; // another computer's file
-        path = url.path(QUrl::FullyDecoded);
-    }
+    if (entry.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return localFilePath(QUrl(entry));
+    const QString &path = entry;
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return std::nullopt;
     return QDir::cleanPath(path);

@@ -3,9 +3,11 @@
 #include "Platform/X11Connection.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <memory>
@@ -61,6 +63,59 @@ quint32 dragSelectionOwner()
 {
     xcb_connection_t *connection = applicationX11Connection();
     return connection ? selectionOwner(connection, QByteArrayLiteral("XdndSelection")) : 0;
+}
+
+DragSelectionWatch::DragSelectionWatch()
+{
+    xcb_connection_t *connection = applicationX11Connection();
+    if (!connection)
+        return;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return;
+    // The version must be asked before any other request of the extension.
+    auto version = adopt(xcb_xfixes_query_version_reply(
+        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    m_selection = atom(connection, QByteArrayLiteral("XdndSelection"));
+    if (!version || m_selection == XCB_ATOM_NONE)
+        return;
+    m_firstEvent = extension->first_event;
+    xcb_xfixes_select_selection_input(connection, firstScreen(connection)->root, m_selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(connection);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_watching = true;
+}
+
+DragSelectionWatch::~DragSelectionWatch()
+{
+    if (!m_watching)
+        return;
+    if (xcb_connection_t *connection = applicationX11Connection()) {
+        xcb_xfixes_select_selection_input(connection, firstScreen(connection)->root, m_selection, 0);
+        xcb_flush(connection);
+    }
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::optional<quint64> DragSelectionWatch::drags() const
+{
+    return m_watching ? std::optional(m_drags) : std::nullopt;
+}
+
+bool DragSelectionWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != m_firstEvent + XCB_XFIXES_SELECTION_NOTIFY)
+        return false;
+    const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+    if (notify->selection == m_selection && notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER)
+        ++m_drags;
+    // Qt hears its own selections' notices too.
+    return false;
 }
 
 bool holdsInputFocus(quint32 window)

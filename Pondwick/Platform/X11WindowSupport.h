@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QRect>
 #include <QtGlobal>
@@ -17,6 +18,28 @@ std::optional<bool> primaryButtonHeld();
 // The window that owns the drag-and-drop selection: it changes when a drag from another client
 // begins. 0 when none or without X.
 quint32 dragSelectionOwner();
+
+// Counts the drags that begin on the display: each takes the drag-and-drop selection anew, also
+// when the same window of the same client took it for the drag before (so its owner alone does
+// not tell a new drag). Heard through the XFixes extension while the watch exists.
+class DragSelectionWatch : public QAbstractNativeEventFilter {
+public:
+    DragSelectionWatch();
+    ~DragSelectionWatch() override;
+    DragSelectionWatch(const DragSelectionWatch &) = delete;
+    DragSelectionWatch &operator=(const DragSelectionWatch &) = delete;
+
+    // The drags heard so far; none when the server cannot report them (no X, no XFixes).
+    std::optional<quint64> drags() const;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    bool m_watching = false;
+    quint8 m_firstEvent = 0;
+    quint32 m_selection = 0;
+    quint64 m_drags = 0;
+};
 // Whether the X server's keyboard focus is on `window` or inside it; false without X.
 bool holdsInputFocus(quint32 window);
 // A compositing manager runs (someone owns _NET_WM_CM_S0).

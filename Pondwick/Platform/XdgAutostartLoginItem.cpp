@@ -20,7 +20,56 @@ QString defaultAppId()
     return name.isEmpty() ? QStringLiteral("pondwick") : name;
 }
 
+bool isSameFile(const QString &one, const QString &other)
+{
+    const QString canonical = QFileInfo(one).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+// The program an Exec value starts: its first argument, unquoted, found on PATH when it is a bare
+// name. Empty when there is none.
+QString programOfExec(const QString &value)
+{
+    // The string value's escapes first, then the quoting of the argument.
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            unescaped += next == QLatin1Char('s')   ? QChar(QLatin1Char(' '))
+                         : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                         : next == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
+                         : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                                    : next;
+        } else {
+            unescaped += value.at(i);
+        }
+    }
+    QString program;
+    if (unescaped.startsWith(QLatin1Char('"'))) {
+        for (qsizetype i = 1; i < unescaped.size() && unescaped.at(i) != QLatin1Char('"'); ++i) {
+            if (unescaped.at(i) == QLatin1Char('\\') && i + 1 < unescaped.size())
+                ++i;
+            program += unescaped.at(i);
+        }
+    } else {
+        program = unescaped.section(QLatin1Char(' '), 0, 0);
+    }
+    program.replace(QLatin1String("%%"), QLatin1String("%"));
+    if (program.isEmpty() || program.contains(QLatin1Char('/')))
+        return program;
+    return QStandardPaths::findExecutable(program);
+}
+
 } // namespace
+
+QString autostartCommand(const QString &program)
+{
+    // By name when the desktop, searching PATH, finds this very program under it: the entry then
+    // follows the installed program. Else the full path.
+    const QString name = QFileInfo(program).fileName();
+    const QString found = QStandardPaths::findExecutable(name);
+    return isSameFile(found, program) ? name : program;
+}
 
 QString desktopEntryExecArgument(const QString &program)
 {
@@ -68,8 +117,10 @@ LoginItem::Status XdgAutostartLoginItem::status() const
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Status::NotRegistered;
     // An entry that says it is hidden, or turned off, starts nothing: the desktop's settings write
-    // these to switch it off.
+    // these to switch it off. Nor does one whose program is not this one (moved, removed, or
+    // another copy on PATH).
     bool inMainGroup = false;
+    bool startsThisProgram = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -83,8 +134,10 @@ LoginItem::Status XdgAutostartLoginItem::status() const
         if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
             (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
             return Status::NotRegistered;
+        if (key == QLatin1String("Exec"))
+            startsThisProgram = isSameFile(programOfExec(value), m_program);
     }
-    return Status::Enabled;
+    return startsThisProgram ? Status::Enabled : Status::NotRegistered;
 }
 
 std::optional<QString> XdgAutostartLoginItem::setEnabled(bool enabled)
@@ -107,7 +160,7 @@ std::optional<QString> XdgAutostartLoginItem::setEnabled(bool enabled)
                                          "Exec=%1\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(desktopEntryExecArgument(m_program));
+                              .arg(desktopEntryExecArgument(autostartCommand(m_program)));
     file.write(entry.toUtf8());
     if (!file.commit())
         return file.errorString();

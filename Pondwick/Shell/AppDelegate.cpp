@@ -6,7 +6,8 @@
 #include "Window/QtPanelDesktop.h"
 #include "Window/SearchPanel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 
 namespace Pondwick {
@@ -130,7 +131,15 @@ MenuCommands::Hooks AppDelegate::menuHooks(SearchPanel *panel)
     hooks.openSettings = [this] { openSettings(); };
     hooks.showAbout = [this] { showAbout(); };
     hooks.hide = [this] { hideWindows(); };
-    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.quit = [] {
+        // An open file dialog ends as cancelled, so that the work waiting for it ends too.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        QCoreApplication::quit();
+    };
     hooks.editText = [panel](const char *method) { panel->invokeOnFocusedField(method); };
     hooks.openURL = m_environment.openURL;
     hooks.isDialogOpen = PanelDialogs::isAnyOpen;

@@ -4,15 +4,27 @@
 #include <QIcon>
 #include <QQuickWindow>
 
+#include <xcb/xcb.h>
+
 namespace Pondwick::ApplicationSetup {
 
-void beforeApplication()
+bool beforeApplication()
 {
     // The global shortcut, placement and activation need X11 (XWayland on a Wayland session).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Asked here: Qt would abort with its plugin message. Another platform chosen (offscreen) is
+    // left to Qt.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0) == QLatin1String("xcb")) {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const bool connected = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        if (!connected)
+            return false;
+    }
     // Drawn without a GPU: the window is small, and it works on every machine.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return true;
 }
 
 void describeApplication()

@@ -1,5 +1,7 @@
 #include "Shell/FileDropTarget.h"
 
+#include "Platform/LocalFileUrl.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -11,9 +13,8 @@ QStringList FileDropTarget::files(const QMimeData &data)
     if (!data.hasUrls())
         return paths;
     for (const QUrl &url : data.urls()) {
-        // A file on another computer is no local file.
-        if (url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost")))
-            paths.append(url.toLocalFile());
+        if (const auto path = localFilePath(url))
+            paths.append(*path);
     }
     return paths;
 }

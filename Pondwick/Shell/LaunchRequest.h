@@ -18,27 +18,51 @@ struct LaunchRequest {
     Kind kind = Kind::reopen;
     QStringList files; // open: absolute paths, in the order given
 
-    // The largest message a launch may send, and the most files it may name.
+    // The largest message a launch may send, and the most files one message may name. A launch
+    // naming more sends several messages.
     static constexpr qsizetype maxMessageSize = 1024 * 1024;
     static constexpr qsizetype maxFiles = 1000;
 
     // The argument of the desktop entry's "Settings" action.
     static inline const QString settingsArgument = QStringLiteral("--show-settings");
 
-    // From the command line without the program's name: each argument is a path (relative to
-    // `workingFolder`) or a file:// URL; `settingsArgument` asks for the settings when no file is
-    // named; anything else is ignored. No other argument changes behaviour.
-    static LaunchRequest fromArguments(const QStringList &arguments, const QString &workingFolder);
-
     // The paths that are absolute, clean and exist, in order.
     static QStringList existingFiles(const QStringList &paths);
 
+    // The messages that carry this request, in order: one, or for many files as many as keep each
+    // within `maxMessageSize` and `maxFiles`.
+    QList<LaunchRequest> batches() const;
+
     QByteArray encode() const;
-    // A message of another launch; none unless it is well formed. Paths that are not absolute or
-    // do not exist are dropped; an open request left without files is none.
-    static std::optional<LaunchRequest> decode(const QByteArray &message);
+    // A message of another launch; none unless it is well formed: an open request names at least
+    // one file, each an absolute, clean path (whether it still exists is for the receiver to see).
+    // `problem` receives why a message is none, in words for the user.
+    static std::optional<LaunchRequest> decode(const QByteArray &message, QString *problem = nullptr);
 
     bool operator==(const LaunchRequest &) const = default;
+};
+
+// The program's command line, read with the usual conventions: options first or anywhere, `--`
+// ends them; every other argument is a file to upload, as a path or a file: URL.
+struct CommandLine {
+    enum class Action {
+        launch,  // start, or hand `request` to the running copy
+        help,    // print `usage()` on standard output
+        version, // print the version
+        error,   // print `error` and the usage on standard error, exit 2
+    };
+
+    Action action = Action::launch;
+    LaunchRequest request;
+    QString error;
+    // One line per argument that names no readable local file ("pondwick: NAME: no such file").
+    QStringList problems;
+    // Files were named and none of them can be opened: the launch has nothing to do.
+    bool nothingToOpen = false;
+
+    static CommandLine parse(const QStringList &arguments, const QString &workingFolder);
+    static QString usage();
+    static QString versionText();
 };
 
 } // namespace Pondwick

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,8 @@ Q_LOGGING_CATEGORY(instanceLog, "pondwick.shell")
 
 const QString socketName = QStringLiteral("instance");
 const QString lockName = QStringLiteral("instance.lock");
+const QString takenAnswer = QStringLiteral("taken");
+const QString refusedAnswer = QStringLiteral("refused");
 
 // The peer of a local connection runs as this process's user.
 bool isOwnUser(const QLocalSocket *socket)
@@ -101,50 +105,77 @@ bool SingleInstance::listen()
     return true;
 }
 
-bool SingleInstance::handOver(const LaunchRequest &request) const
+SingleInstance::Answer SingleInstance::handOver(const LaunchRequest &request) const
 {
-    const QByteArray message = request.encode();
+    for (const auto &batch : request.batches()) {
+        Answer answer = send(batch.encode());
+        if (answer.kind != Answer::Kind::taken)
+            return answer;
+    }
+    return {Answer::Kind::taken, {}};
+}
+
+SingleInstance::Answer SingleInstance::send(const QByteArray &message) const
+{
     const QDeadlineTimer deadline(handOverTime);
+    const auto remaining = [&deadline] { return int(std::max<qint64>(deadline.remainingTime(), 1)); };
     QLocalSocket socket;
     // The running instance may be starting, between its lock and its socket.
     for (;;) {
         socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 0))))
+        if (socket.waitForConnected(remaining()))
             break;
         if (deadline.hasExpired())
-            return false;
+            return {};
         QThread::msleep(50);
     }
-    socket.write(message);
+    socket.write(message + '\n');
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
-            return false;
+        if (!socket.waitForBytesWritten(remaining()))
+            return {};
     }
-    // The end of the connection ends the message.
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(int(std::max<qint64>(deadline.remainingTime(), 1)));
-    return true;
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining()))
+            return {};
+    }
+    const QString line = QString::fromUtf8(socket.readLine()).trimmed();
+    socket.abort();
+    if (line == takenAnswer)
+        return {Answer::Kind::taken, {}};
+    if (line.startsWith(refusedAnswer))
+        return {Answer::Kind::refused, line.mid(refusedAnswer.size()).trimmed()};
+    return {};
 }
 
 void SingleInstance::accept()
 {
     while (QLocalSocket *sender = m_server->nextPendingConnection()) {
-        if (m_messages.size() >= maxSenders || !isOwnUser(sender)) {
+        if (!isOwnUser(sender)) {
             sender->abort();
             sender->deleteLater();
             continue;
         }
-        m_messages.insert(sender, {});
+        if (m_senders.size() >= maxSenders) {
+            // Make room by closing the oldest connection that has sent nothing: a launch sends its
+            // message at once, so a stalled one must not keep the next out.
+            const auto idle = std::ranges::find_if(m_senders, [](const auto &entry) {
+                return entry.second.isEmpty() && entry.first->bytesAvailable() == 0;
+            });
+            if (idle == m_senders.end()) {
+                answer(sender, refusedAnswer.toUtf8() + " too many launches are sending at once");
+                continue;
+            }
+            qCInfo(instanceLog) << "Closed a connection that sent nothing, to serve a later launch";
+            drop(idle->first);
+        }
+        m_senders.append(std::pair(sender, QByteArray()));
         connect(sender, &QLocalSocket::readyRead, this, [this, sender] { read(sender); });
         connect(sender, &QLocalSocket::disconnected, this, [this, sender] {
             read(sender);
-            const QByteArray message = m_messages.value(sender);
+            const auto found = std::ranges::find(m_senders, sender, &std::pair<QLocalSocket *, QByteArray>::first);
+            if (found != m_senders.end() && !found->second.isEmpty())
+                qCWarning(instanceLog) << "A later launch hung up before its message ended";
             drop(sender);
-            if (const auto request = LaunchRequest::decode(message))
-                emit requested(*request);
-            else
-                qCWarning(instanceLog) << "Ignored a malformed message from a later launch";
         });
         // A sender that never finishes is cut off.
         QTimer::singleShot(messageTime, sender, [this, sender] { drop(sender); });
@@ -154,19 +185,55 @@ void SingleInstance::accept()
 
 void SingleInstance::read(QLocalSocket *sender)
 {
-    auto found = m_messages.find(sender);
-    if (found == m_messages.end())
+    const auto found = std::ranges::find(m_senders, sender, &std::pair<QLocalSocket *, QByteArray>::first);
+    if (found == m_senders.end())
         return;
-    found->append(sender->readAll());
-    if (found->size() > LaunchRequest::maxMessageSize) {
-        qCWarning(instanceLog) << "Ignored an oversized message from a later launch";
-        drop(sender);
+    found->second.append(sender->readAll());
+    const qsizetype end = found->second.indexOf('\n');
+    if (end < 0) {
+        if (found->second.size() > LaunchRequest::maxMessageSize) {
+            qCWarning(instanceLog) << "Refused an oversized message from a later launch";
+            answer(sender, refusedAnswer.toUtf8() + " the request is too large");
+        }
+        return;
     }
+    const QByteArray message = found->second.left(end);
+    QString problem;
+    auto request = LaunchRequest::decode(message, &problem);
+    if (!request) {
+        qCWarning(instanceLog) << "Refused a message from a later launch:" << problem;
+        answer(sender, refusedAnswer.toUtf8() + ' ' + problem.toUtf8());
+        return;
+    }
+    if (request->kind == LaunchRequest::Kind::open) {
+        request->files = LaunchRequest::existingFiles(request->files);
+        if (request->files.isEmpty()) {
+            qCInfo(instanceLog) << "A later launch named files that no longer exist";
+            answer(sender, refusedAnswer.toUtf8() + " none of the files exists any more");
+            return;
+        }
+    }
+    answer(sender, takenAnswer.toUtf8());
+    emit requested(*request);
+}
+
+void SingleInstance::answer(QLocalSocket *sender, const QByteArray &line)
+{
+    // Off the list of senders: it takes no place and is read no more.
+    m_senders.removeIf([sender](const auto &entry) { return entry.first == sender; });
+    sender->disconnect(this);
+    connect(sender, &QLocalSocket::disconnected, sender, &QObject::deleteLater);
+    QTimer::singleShot(messageTime, sender, [sender] { sender->abort(); });
+    sender->write(line + '\n');
+    sender->disconnectFromServer();
+    if (sender->state() == QLocalSocket::UnconnectedState)
+        sender->deleteLater();
 }
 
 void SingleInstance::drop(QLocalSocket *sender)
 {
-    if (!m_messages.remove(sender))
+    const qsizetype removed = m_senders.removeIf([sender](const auto &entry) { return entry.first == sender; });
+    if (removed == 0)
         return;
     sender->disconnect(this);
     sender->abort();

@@ -38,6 +38,22 @@ MenuCommands::MenuCommands(AppModel *model, MenuTree mainMenu, Hooks hooks, QObj
 
 MenuValidation MenuCommands::validate(const MenuItem &item) const
 {
+    // Under a file dialog only Quit runs (it ends the dialog as cancelled); the rest wait for it.
+    if (item.command != MenuCommand::Quit && isDialogOpen()) {
+        MenuValidation waiting = validateNow(item);
+        waiting.enabled = false;
+        return waiting;
+    }
+    return validateNow(item);
+}
+
+bool MenuCommands::isDialogOpen() const
+{
+    return m_hooks.isDialogOpen && m_hooks.isDialogOpen();
+}
+
+MenuValidation MenuCommands::validateNow(const MenuItem &item) const
+{
     const bool signedIn = m_model->account() == AppModel::Account::SignedIn;
     switch (item.command) {
     case MenuCommand::ConnectAccount:
@@ -61,8 +77,6 @@ MenuValidation MenuCommands::validate(const MenuItem &item) const
 void MenuCommands::perform(const MenuItem &item)
 {
     // Keys bound for the whole program reach us under a dialog too.
-    if (m_hooks.isDialogOpen && m_hooks.isDialogOpen())
-        return;
     if (!validate(item).enabled)
         return;
     switch (item.command) {

@@ -27,7 +27,7 @@ struct MenuCommandHooks {
     std::function<void(const char *method)> editText;
     // Opens a page in the browser; whether it opened is not used.
     std::function<bool(const QUrl &)> openURL;
-    // A file dialog of the program is open: the commands wait for it.
+    // A file dialog of the program is open: every command but Quit waits for it.
     std::function<bool()> isDialogOpen;
 };
 
@@ -60,14 +60,17 @@ public:
     // The items whose keys `shortcuts` binds, in the same order.
     const QList<MenuItem> &boundItems() const { return m_bound; }
 
+    // Under an open file dialog every command but Quit is unavailable.
     MenuValidation validate(const MenuItem &item) const;
-    // Runs the item's command when it is available now and no file dialog is open.
+    // Runs the item's command when it is available now.
     void perform(const MenuItem &item);
 
     QVariantList shortcuts() const;
     Q_INVOKABLE void performShortcut(int index);
 
 private:
+    bool isDialogOpen() const;
+    MenuValidation validateNow(const MenuItem &item) const;
     void runQuickAction(const QString &id);
     void editText(const char *method) const;
 

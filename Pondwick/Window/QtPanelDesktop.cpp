@@ -55,6 +55,9 @@ bool QtPanelDesktop::primaryButtonHeld() const
 
 quint64 QtPanelDesktop::dragMark() const
 {
+    // The owner alone stays the same for a second drag of one window.
+    if (const auto drags = m_drags.drags())
+        return *drags;
     return X11WindowSupport::dragSelectionOwner();
 }
 

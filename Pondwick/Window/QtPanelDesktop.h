@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/X11WindowSupport.h"
 #include "Window/PanelDesktop.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ public:
     void cancel(quint64 scheduled) override;
 
 private:
+    X11WindowSupport::DragSelectionWatch m_drags;
     QElapsedTimer m_clock;
     QHash<quint64, QTimer *> m_timers;
     quint64 m_lastTimer = 0;

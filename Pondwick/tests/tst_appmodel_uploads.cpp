@@ -6,7 +6,9 @@
 #include "Model/ErrorMessages.h"
 #include "OAuth/GoogleOAuthConfig.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <stdexcept>
@@ -89,6 +91,8 @@ class AppModelUploadsTest : public QObject {
 private slots:
     void uploadEntry_data();
     void uploadEntry();
+    void droppedURIList_data();
+    void droppedURIList();
     void dropWhileCheckingIsQueuedOnceTheCheckEnds_data();
     void dropWhileCheckingIsQueuedOnceTheCheckEnds();
     void ensureUploadAccess_data();
@@ -159,6 +163,39 @@ void AppModelUploadsTest::uploadEntry()
     QCOMPARE(h.model->openNote(), std::optional(note));
     QCOMPARE(h.windowRequests, windowRequests);
     QCOMPARE(log.lines().size(), queued ? 1 : 0);
+}
+
+void AppModelUploadsTest::droppedURIList_data()
+{
+    QTest::addColumn<QByteArray>("list"); // a drag's text/uri-list; "@" stands for this computer's name
+    QTest::addColumn<QStringList>("queued");
+
+    QTest::newRow("files in order") << QByteArray("file:///home/user/b%20b.txt\r\nfile:///home/user/a.pdf\r\n")
+                                    << QStringList{"/home/user/b b.txt", "/home/user/a.pdf"};
+    QTest::newRow("a path without a scheme is no file")
+        << QByteArray("/etc/hostname\r\nfile:///home/user/a.pdf\r\n") << QStringList{"/home/user/a.pdf"};
+    QTest::newRow("this computer by name") << QByteArray("file://localhost/tmp/notes.txt\r\nfile://@/tmp/x.txt\r\n")
+                                           << QStringList{"/tmp/notes.txt", "/tmp/x.txt"};
+    QTest::newRow("another computer, other schemes")
+        << QByteArray("file://fileserver.example/share/a.pdf\r\nhttps://example.org/a.pdf\r\n# a comment\r\n")
+        << QStringList{};
+}
+
+void AppModelUploadsTest::droppedURIList()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, queued);
+    ModelHarness h;
+    QVERIFY(h.startSignedIn());
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), list.replace("@", QSysInfo::machineHostName().toUtf8()));
+
+    h.model->uploadFiles(data.urls());
+
+    QStringList files;
+    for (const auto &item : h.model->uploads()->items())
+        files.append(item.file);
+    QCOMPARE(files, queued);
 }
 
 void AppModelUploadsTest::dropWhileCheckingIsQueuedOnceTheCheckEnds_data()

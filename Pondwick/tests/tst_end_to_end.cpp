@@ -769,7 +769,7 @@ void EndToEndTest::settingsTakeEffect()
         QDir(m_home.path(QStringLiteral(".config/autostart"))).entryList({QStringLiteral("*.desktop")}, QDir::Files);
     QCOMPARE(entries, QStringList{"pondwick.desktop"});
     const QByteArray entry = contentOf(m_home.path(QStringLiteral(".config/autostart/pondwick.desktop")));
-    const QString exec = desktopEntryExecArgument(QCoreApplication::applicationFilePath());
+    const QString exec = desktopEntryExecArgument(autostartCommand(QCoreApplication::applicationFilePath()));
     QVERIFY2(entry.contains("\nExec=" + exec.toUtf8() + '\n'), entry.constData());
 
     // Downloads into another folder: picking it asks for the folder first, then the place is used.

@@ -1,4 +1,5 @@
 #include "Model/QuickAction.h"
+#include "Platform/QtFolderDialog.h"
 
 #include "support/DelegateHarness.h"
 
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Pondwick;
@@ -67,6 +69,8 @@ private slots:
     void largeViewKey_data();
     void largeViewKey();
     void keysWaitForFileDialogs();
+    void menusUnderAFileDialog_data();
+    void menusUnderAFileDialog();
 
     void contextMenuOnEmptyAreas();
     void contextMenuCommands();
@@ -221,6 +225,62 @@ void MenuKeysTest::keysWaitForFileDialogs()
     QTRY_VERIFY(h->panel()->isActive());
     QTest::keyClick(h->panel(), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(h->opened, QList<QUrl>{QuickAction::all().first().url});
+}
+
+void MenuKeysTest::menusUnderAFileDialog_data()
+{
+    QTest::addColumn<bool>("upload"); // else the settings' folder dialog
+    QTest::newRow("the upload dialog") << true;
+    QTest::newRow("the folder dialog") << false;
+}
+
+void MenuKeysTest::menusUnderAFileDialog()
+{
+    QFETCH(bool, upload);
+    // Only the Quit command may end the program here.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    h->settings().setShowsMenuBarIcon(true);
+    QVERIFY(h->launchSignedIn());
+    std::optional<QCoro::Task<std::optional<QString>>> folderDialog;
+    if (upload)
+        h->model().chooseFilesToUpload();
+    else
+        folderDialog = showFolderDialog({QStringLiteral("Choose"), QStringLiteral("Downloads folder"), QString()});
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeWindow())) != nullptr);
+    const QPointer<QFileDialog> watched = dialog;
+
+    // Every command but Quit shows off, in the tray menu and in the window's menu.
+    QVERIFY(h->tray->shown);
+    QMenu &trayMenu = h->tray->shown->openMenu();
+    QCOMPARE(entries(trayMenu), QStringList({"Search Google Drive\tCtrl+Alt+G (off)", "-", "About Pondwick (off)",
+                                             "Settings…\tCtrl+, (off)", "-", "Quit Pondwick\tCtrl+Q"}));
+    h->delegate->showContextMenu(QPoint(100, 100));
+    QVERIFY(h->delegate->contextMenu());
+    QStringList on;
+    const std::function<void(const QMenu &)> collect = [&](const QMenu &menu) {
+        for (const QAction *action : menu.actions()) {
+            if (action->menu())
+                collect(*action->menu());
+            else if (!action->isSeparator() && action->isEnabled())
+                on.append(action->text());
+        }
+    };
+    collect(*h->delegate->contextMenu());
+    QCOMPARE(on, QStringList{"Quit Pondwick"});
+    h->delegate->contextMenu()->close();
+
+    // Quit ends the dialog as cancelled and the program's event loop.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    giveUp.start(20000);
+    QTimer::singleShot(0, &trayMenu, [&trayMenu] { entry(trayMenu, QStringLiteral("Quit Pondwick"))->trigger(); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!watched || !watched->isVisible());
+    if (folderDialog)
+        QTRY_VERIFY(folderDialog->isReady());
+    QVERIFY(h->model().uploads()->items().isEmpty());
 }
 
 void MenuKeysTest::contextMenuOnEmptyAreas()

@@ -100,7 +100,7 @@ private slots:
     void accountCommandsInOrder();
     void otherCommands_data();
     void otherCommands();
-    void nothingWhileADialogIsOpen();
+    void onlyQuitWhileADialogIsOpen();
 };
 
 void MenusTest::mainMenu_data()
@@ -447,22 +447,36 @@ void MenusTest::otherCommands()
     QVERIFY(h.opened.isEmpty());
 }
 
-void MenusTest::nothingWhileADialogIsOpen()
+void MenusTest::onlyQuitWhileADialogIsOpen()
 {
     ModelHarness h;
     QVERIFY(h.startSignedIn());
+    h.settings->setUsesLargeView(true);
     HookLog log{{}, h.model.get()};
     log.dialogOpen = true;
     MenuCommands commands(h.model.get(), MainMenu::make(), log.hooks());
-    for (const MenuItem &item : commands.boundItems())
+    QList<MenuItem> items = commands.boundItems();
+    items += MainMenu::statusMenu(GlobalShortcut::defaultShortcut());
+    items.append(*find(commands.mainMenu(), C::DisconnectAccount));
+
+    // Shown off in every menu, the check mark kept; Quit alone on, and it quits.
+    for (const MenuItem &item : std::as_const(items)) {
+        if (item.isSeparator())
+            continue;
+        const MenuValidation validation = commands.validate(item);
+        QVERIFY2(validation.enabled == (item.command == C::Quit), qPrintable(item.title));
+        if (item.command == C::ToggleLargeView)
+            QCOMPARE(validation.checked, std::optional(true));
         commands.perform(item);
-    commands.perform(*find(commands.mainMenu(), C::DisconnectAccount));
-    QVERIFY(log.calls.isEmpty());
+    }
+    QCOMPARE(log.calls, QStringList({"quit", "quit"}));
     QVERIFY(h.opened.isEmpty());
-    QVERIFY(!h.settings->usesLargeView());
+    QVERIFY(h.settings->usesLargeView());
     QCOMPARE(h.model->account(), AppModel::Account::SignedIn);
 
     log.dialogOpen = false;
+    log.calls.clear();
+    QVERIFY(commands.validate(*find(commands.mainMenu(), C::OpenSettings)).enabled);
     commands.perform(*find(commands.mainMenu(), C::ShowAbout));
     QCOMPARE(log.calls, QStringList{"about"});
 }

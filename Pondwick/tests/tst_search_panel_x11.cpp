@@ -4,6 +4,7 @@
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
 #include "Window/PanelPlacement.h"
+#include "Window/QtPanelDesktop.h"
 #include "Window/SearchPanel.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ private slots:
     void focusBackBeforeTheFocusOutIsReadKeepsIt();
     void marginClicksReachTheWindowBelow();
     void dragIsSavedOwnPlacementIsNot();
+    void eachDragOfOneClientCounts();
     void contextMenuKeepsTheWindow();
 
 private:
@@ -184,6 +186,24 @@ void SearchPanelX11Test::contextMenuKeepsTheWindow()
     settle();
     QVERIFY(isShown());
     QVERIFY(panel()->isActive());
+}
+
+void SearchPanelX11Test::eachDragOfOneClientCounts()
+{
+    // The window tells a drag from a click by the drag's selection: a drag of another window is
+    // waited for, as it may end on ours. A second drag from the same window must count as well.
+    QtPanelDesktop desktop;
+    const xcb_window_t source = other->openWindow(QRect(1200, 600, 300, 200));
+    for (int drag = 0; drag < 3; ++drag) {
+        const quint64 before = desktop.dragMark();
+        other->drag(source, QPoint(1300, 700), QPoint(1400, 650));
+        QTRY_VERIFY2(desktop.dragMark() != before, qPrintable(QStringLiteral("drag %1").arg(drag + 1)));
+    }
+    // A click is no drag.
+    const quint64 before = desktop.dragMark();
+    other->click(QPoint(1300, 700));
+    settle();
+    QCOMPARE(desktop.dragMark(), before);
 }
 
 int main(int argc, char *argv[])

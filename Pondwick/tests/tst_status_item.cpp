@@ -171,6 +171,11 @@ void StatusItemTest::dropFilter_data()
                            << QStringList{"/home/me/a.pdf", "/home/me/Plans/b b.txt"};
     QTest::newRow("a file on another computer") << QList<QUrl>{QUrl(QStringLiteral("file://server/share/a.pdf")), a}
                                                 << QString() << QStringList{"/home/me/a.pdf"};
+    QTest::newRow("a path without a scheme")
+        << QList<QUrl>{QUrl(QStringLiteral("/etc/hostname")), a} << QString() << QStringList{"/home/me/a.pdf"};
+    QTest::newRow("this computer named localhost")
+        << QList<QUrl>{QUrl(QStringLiteral("file://localhost/tmp/notes.txt"))} << QString()
+        << QStringList{"/tmp/notes.txt"};
     QTest::newRow("nothing") << QList<QUrl>{} << QString() << QStringList{};
 }
 

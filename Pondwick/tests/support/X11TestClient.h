@@ -167,6 +167,23 @@ public:
         return reply ? reply->focus : 0;
     }
 
+    // A drag and drop as a drag source starts and ends one: the button goes down at `from`, the
+    // window takes the drag's selection (as every source does at each drag), the pointer moves to
+    // `to` and the button goes up. The drop itself is not offered.
+    void drag(xcb_window_t source, const QPoint &from, const QPoint &to)
+    {
+        movePointer(from);
+        pressButton();
+        const QByteArray name = QByteArrayLiteral("XdndSelection");
+        auto atom = adoptReply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr));
+        if (atom)
+            xcb_set_selection_owner(m_connection, source, atom->atom, XCB_CURRENT_TIME);
+        movePointer((from + to) / 2);
+        movePointer(to);
+        releaseButton();
+    }
+
     // Events that reached this client since the last call: key presses (of its grabs) and button
     // presses (on its windows).
     void readEvents()
