@@ -10,7 +10,7 @@
 #include "Model/AppModel.h"
 #include "Settings/AppSettings.h"
 #include "Settings/InMemorySettingsStore.h"
-#include "Window/ResultListModel.h"
+#include "Window/Results/ResultListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

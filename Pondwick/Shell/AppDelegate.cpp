@@ -1,10 +1,10 @@
 #include "Shell/AppDelegate.h"
 
-#include "Window/BackdropWindow.h"
-#include "Window/MainMenu.h"
-#include "Window/MenuPopup.h"
-#include "Window/QtPanelDesktop.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/BackdropWindow.h"
+#include "Window/Menus/MainMenu.h"
+#include "Window/Menus/MenuPopup.h"
+#include "Window/Panel/QtPanelDesktop.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -7,12 +7,12 @@
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
 #include "Shell/StatusItem.h"
-#include "Window/AboutWindow.h"
-#include "Window/AppModelPresenter.h"
-#include "Window/MenuCommands.h"
-#include "Window/MotionPreference.h"
-#include "Window/SearchPanelController.h"
-#include "Window/SettingsWindowController.h"
+#include "Window/About/AboutWindow.h"
+#include "Window/Panel/AppModelPresenter.h"
+#include "Window/Menus/MenuCommands.h"
+#include "Window/Panel/MotionPreference.h"
+#include "Window/Panel/SearchPanelController.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QMenu>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Shell/StatusItem.h"
 
 #include "Settings/SettingsLog.h"
-#include "Window/SymbolTable.h"
+#include "Window/Kit/SymbolTable.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,5 +1,5 @@
 #include "Model/AppLinks.h"
-#include "Window/AboutCredits.h"
+#include "Window/About/AboutCredits.h"
 
 #include "support/DelegateHarness.h"
 

@@ -1,6 +1,6 @@
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
 #include <QQuickItem>

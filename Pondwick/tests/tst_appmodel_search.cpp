@@ -1,4 +1,4 @@
-#include "Window/AppModelPresenter.h"
+#include "Window/Panel/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 
 #include "Model/ErrorMessages.h"

@@ -1,4 +1,4 @@
-#include "Window/DownloadButtonPresenter.h"
+#include "Window/Rows/DownloadButtonPresenter.h"
 #include "support/GlyphText.h"
 
 #include <QtTest>

@@ -17,9 +17,9 @@
 #include "Platform/XdgAutostartLoginItem.h"
 #include "TestBrowser.h"
 #include "TestSupport.h"
-#include "Window/PanelPlacement.h"
-#include "Window/SettingsWindow.h"
-#include "Window/SettingsWindowController.h"
+#include "Window/Panel/PanelPlacement.h"
+#include "Window/SettingsWindow/SettingsWindow.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Model/GoogleColor.h"
-#include "Window/FileIconPresenter.h"
-#include "Window/FileKind.h"
+#include "Window/Kit/FileIconPresenter.h"
+#include "Window/Kit/FileKind.h"
 
 #include <QSignalSpy>
 #include <QtTest>

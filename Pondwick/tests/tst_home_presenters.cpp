@@ -1,9 +1,9 @@
 // The rules of the start screen and the chip rows, without a display: the chips each row has and
 // their look, what each tab shows, the Start tab's top entry, and where a chip takes clicks.
 
-#include "Window/CapsuleHitArea.h"
-#include "Window/ChipPresenter.h"
-#include "Window/HomeViewPresenter.h"
+#include "Window/Kit/CapsuleHitArea.h"
+#include "Window/Results/ChipPresenter.h"
+#include "Window/Start/HomeViewPresenter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // rows each tab draws, a chip that is already chosen starts nothing, Return on the Upload tab opens
 // the file chooser, and the Start tab's most recent file has the result rows' menu and folder drop.
 
-#include "Window/AppModelPresenter.h"
-#include "Window/PanelLayout.h"
+#include "Window/Panel/AppModelPresenter.h"
+#include "Window/Panel/PanelLayout.h"
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"

@@ -1,5 +1,5 @@
-#include "Window/OuterShadowItem.h"
-#include "Window/ProgressRingItem.h"
+#include "Window/Kit/OuterShadowItem.h"
+#include "Window/Kit/ProgressRingItem.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "support/PanelHarness.h"
 
-#include "Window/LargeViewBackdrop.h"
-#include "Window/SearchPanelController.h"
+#include "Window/Panel/LargeViewBackdrop.h"
+#include "Window/Panel/SearchPanelController.h"
 
 #include <QtTest>
 

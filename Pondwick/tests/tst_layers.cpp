@@ -16,6 +16,10 @@ const QList<QPair<QString, int>> layers = {
     {"Pondwick/Model", 3},    {"Pondwick/Window", 4},   {"Pondwick/Shell", 5},
 };
 
+// The window's feature folders from the bottom up: each uses only its own and those before it.
+const QStringList windowFolders = {"Kit",     "Formats",     "Menus",          "Rows",  "Uploads", "Results",
+                                   "Start",   "SearchField", "SettingsWindow", "About", "Panel"};
+
 // The Linux implementations behind Platform's interfaces.
 const QStringList implementations = {
     "Platform/KeychainCredentialStore.h",
@@ -53,6 +57,7 @@ class LayersTest : public QObject {
 private slots:
     void includesPointDown_data();
     void includesPointDown();
+    void windowFoldersPointDown();
 };
 
 void LayersTest::includesPointDown_data()
@@ -74,7 +79,7 @@ void LayersTest::includesPointDown()
 
     QStringList wrong;
     int files = 0;
-    QDirIterator it(root() + QLatin1Char('/') + folder, {"*.h", "*.cpp"}, QDir::Files);
+    QDirIterator it(root() + QLatin1Char('/') + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -92,6 +97,55 @@ void LayersTest::includesPointDown()
     }
     if (files == 0)
         QFAIL("no sources found");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+void LayersTest::windowFoldersPointDown()
+{
+    const QDir window(root() + QStringLiteral("/Pondwick/Window"));
+    QVERIFY2(window.entryList(QDir::Files).isEmpty(), "files outside the feature folders");
+    QVERIFY2(window.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == windowFolders.size(),
+             qPrintable(window.entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(QLatin1Char(' '))));
+
+    // The folder of each view and C++ type by its name, as QML instantiates it.
+    QHash<QString, int> rankOfType;
+    for (int rank = 0; rank < windowFolders.size(); ++rank) {
+        for (const QFileInfo &info : QDir(window.filePath(windowFolders[rank])).entryInfoList({"*.qml", "*.h"}))
+            rankOfType.insert(info.completeBaseName(), rank);
+    }
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"Window/([A-Za-z]+)/"),
+                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression instance(QStringLiteral("(?<![\\w.])([A-Z][A-Za-z0-9]*)\\s*\\{"));
+    static const QRegularExpression loaded(QStringLiteral("resolvedUrl\\(\"\\.\\./([A-Za-z]+)/"));
+
+    QStringList wrong;
+    for (int rank = 0; rank < windowFolders.size(); ++rank) {
+        QDirIterator it(window.filePath(windowFolders[rank]), {"*.h", "*.cpp", "*.qml"}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QString text = QString::fromUtf8(file.readAll());
+            const QString where = windowFolders[rank] + QLatin1Char('/') + it.fileName() + QStringLiteral(" uses ");
+            const bool qml = it.fileName().endsWith(QLatin1String(".qml"));
+            QList<QPair<QString, int>> used;
+            for (auto match = include.globalMatch(text); match.hasNext();) {
+                const QString folder = match.next().captured(1);
+                used.append({folder, int(windowFolders.indexOf(folder))});
+            }
+            for (auto match = loaded.globalMatch(text); qml && match.hasNext();) {
+                const QString folder = match.next().captured(1);
+                used.append({folder, int(windowFolders.indexOf(folder))});
+            }
+            for (auto match = instance.globalMatch(text); qml && match.hasNext();) {
+                const QString type = match.next().captured(1);
+                used.append({type, rankOfType.value(type, -1)});
+            }
+            for (const auto &[name, usedRank] : used) {
+                if (usedRank > rank)
+                    wrong.append(where + name);
+            }
+        }
+    }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 

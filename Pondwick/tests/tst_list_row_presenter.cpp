@@ -1,4 +1,4 @@
-#include "Window/ListRowPresenter.h"
+#include "Window/Rows/ListRowPresenter.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "Window/ByteCountText.h"
-#include "Window/DateText.h"
-#include "Window/FormatLocale.h"
-#include "Window/Percent.h"
+#include "Window/Formats/ByteCountText.h"
+#include "Window/Formats/DateText.h"
+#include "Window/Formats/FormatLocale.h"
+#include "Window/Formats/Percent.h"
 
 #include <QtTest>
 

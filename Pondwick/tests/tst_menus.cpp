@@ -1,8 +1,8 @@
 #include "Model/AppLinks.h"
 #include "Model/QuickAction.h"
 #include "Settings/ShortcutProblem.h"
-#include "Window/MainMenu.h"
-#include "Window/MenuCommands.h"
+#include "Window/Menus/MainMenu.h"
+#include "Window/Menus/MenuCommands.h"
 
 #include "support/ModelHarness.h"
 

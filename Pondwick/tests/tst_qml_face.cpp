@@ -1,8 +1,8 @@
 // The model and the settings driven from QML, as a view would: every binding below follows its
 // value when the model changes it, and every command is called from QML.
 
-#include "Window/AppModelPresenter.h"
-#include "Window/AppSettingsPresenter.h"
+#include "Window/Panel/AppModelPresenter.h"
+#include "Window/SettingsWindow/AppSettingsPresenter.h"
 
 #include "Model/ErrorMessages.h"
 

@@ -1,5 +1,5 @@
-#include "Window/ResultRowPresenter.h"
-#include "Window/RowHighlight.h"
+#include "Window/Rows/ResultRowPresenter.h"
+#include "Window/Rows/RowHighlight.h"
 #include "support/GlyphText.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // The result rows as the views get them: rows that follow the model's pages, and each row's
 // download, actions and folder path announced for that row alone when they change.
 
-#include "Window/AppModelPresenter.h"
-#include "Window/ResultListModel.h"
+#include "Window/Panel/AppModelPresenter.h"
+#include "Window/Results/ResultListModel.h"
 #include "support/ModelHarness.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The results area's choices as its views read them: what shows for each status, the texts of the
 // list's last rows on the search and on the Continue tab, and the rules of a single row.
 
-#include "Window/ResultsAreaPresenter.h"
-#include "Window/ResultsPresenter.h"
+#include "Window/Results/ResultsAreaPresenter.h"
+#include "Window/Results/ResultsPresenter.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // root view holds them: the rows the list draws are the rows the keys walk, the selection stays in view, a
 // folder row takes drops for its folder, and a result's menu runs its commands inside the window.
 
-#include "Window/AppModelPresenter.h"
-#include "Window/PanelLayout.h"
+#include "Window/Panel/AppModelPresenter.h"
+#include "Window/Panel/PanelLayout.h"
 
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"

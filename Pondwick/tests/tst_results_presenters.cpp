@@ -1,4 +1,4 @@
-#include "Window/ResultsPresenter.h"
+#include "Window/Results/ResultsPresenter.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "Window/DownloadButtonPresenter.h"
-#include "Window/ListRowPresenter.h"
-#include "Window/ResultListModel.h"
-#include "Window/ResultRowPresenter.h"
-#include "Window/RowValues.h"
-#include "Window/UploadListPresenter.h"
-#include "Window/UploadRowPresenter.h"
+#include "Window/Rows/DownloadButtonPresenter.h"
+#include "Window/Rows/ListRowPresenter.h"
+#include "Window/Results/ResultListModel.h"
+#include "Window/Rows/ResultRowPresenter.h"
+#include "Window/Rows/RowValues.h"
+#include "Window/Uploads/UploadListPresenter.h"
+#include "Window/Uploads/UploadRowPresenter.h"
 #include "support/ModelHarness.h"
 
 #include <QJSEngine>

@@ -3,7 +3,7 @@
 // row's id; an upload row's buttons reach the queue and the model by the item's id.
 
 #include "OAuth/GoogleOAuthConfig.h"
-#include "Window/AppModelPresenter.h"
+#include "Window/Panel/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 #include "support/ViewWindow.h"
 

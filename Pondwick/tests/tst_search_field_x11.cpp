@@ -4,7 +4,7 @@
 #include "Platform/X11Connection.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "support/PanelHarness.h"
 
-#include "Window/QtPanelDesktop.h"
-#include "Window/SearchPanelController.h"
+#include "Window/Panel/QtPanelDesktop.h"
+#include "Window/Panel/SearchPanelController.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,12 +2,12 @@
 // display: the footer's note, the column's width and the drop hint, the open and close effect with
 // its spring, the search field's labels and the desktop's motion preference.
 
-#include "Window/FooterPresenter.h"
-#include "Window/MotionPreference.h"
-#include "Window/PanelEffects.h"
-#include "Window/SearchFieldPresenter.h"
-#include "Window/SearchPanelPresenter.h"
-#include "Window/SpringEasing.h"
+#include "Window/Panel/FooterPresenter.h"
+#include "Window/Panel/MotionPreference.h"
+#include "Window/Panel/PanelEffects.h"
+#include "Window/SearchField/SearchFieldPresenter.h"
+#include "Window/Panel/SearchPanelPresenter.h"
+#include "Window/Kit/SpringEasing.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

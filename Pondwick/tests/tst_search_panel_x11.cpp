@@ -3,9 +3,9 @@
 #include "Platform/X11Connection.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
-#include "Window/PanelPlacement.h"
-#include "Window/QtPanelDesktop.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/PanelPlacement.h"
+#include "Window/Panel/QtPanelDesktop.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
 #include <QQuickItem>

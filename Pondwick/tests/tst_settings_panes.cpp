@@ -1,10 +1,10 @@
 // The settings panes' rules, without a window: what each row says and what each control does to the
 // settings and the model.
 
-#include "Window/AccountPanePresenter.h"
-#include "Window/AppearancePanePresenter.h"
-#include "Window/GeneralPanePresenter.h"
-#include "Window/SettingsPane.h"
+#include "Window/SettingsWindow/AccountPanePresenter.h"
+#include "Window/SettingsWindow/AppearancePanePresenter.h"
+#include "Window/SettingsWindow/GeneralPanePresenter.h"
+#include "Window/SettingsWindow/SettingsPane.h"
 
 #include "OAuth/GoogleOAuthConfig.h"
 #include "support/ModelHarness.h"

@@ -2,7 +2,7 @@
 // a fake hot-key monitor: its tabs, its size and place, and the shortcut recorder driven by key
 // events sent to the window.
 
-#include "Window/SettingsWindowController.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include "support/ModelHarness.h"
 #include "support/SettingsFakes.h"

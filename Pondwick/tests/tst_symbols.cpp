@@ -1,10 +1,10 @@
 #include "Model/QuickAction.h"
-#include "Window/FileKind.h"
-#include "Window/ResultRowPresenter.h"
-#include "Window/SymbolIcon.h"
-#include "Window/SymbolTable.h"
-#include "Window/UploadRowPresenter.h"
-#include "Window/ViewSizeButtonPresenter.h"
+#include "Window/Kit/FileKind.h"
+#include "Window/Rows/ResultRowPresenter.h"
+#include "Window/Kit/SymbolIcon.h"
+#include "Window/Kit/SymbolTable.h"
+#include "Window/Uploads/UploadRowPresenter.h"
+#include "Window/SearchField/ViewSizeButtonPresenter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -186,7 +186,7 @@ void SymbolsTest::everyNameInUseIsListed_data()
     addRowSymbols(add);
 
     const QString sources = QStringLiteral(PONDWICK_SOURCE_DIR);
-    for (const QString &folder : {QStringLiteral("Pondwick/Window/qml"), QStringLiteral("Pondwick/tests/gallery")}) {
+    for (const QString &folder : {QStringLiteral("Pondwick/Window"), QStringLiteral("Pondwick/tests/gallery")}) {
         const QSet<QString> names = namesInQml(QDir(sources).filePath(folder));
         QVERIFY2(!names.isEmpty() || folder.endsWith(QStringLiteral("gallery")), qPrintable(folder));
         QStringList sorted(names.cbegin(), names.cend());

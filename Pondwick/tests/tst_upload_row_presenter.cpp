@@ -1,6 +1,6 @@
 #include "Model/GoogleColor.h"
-#include "Window/UploadListPresenter.h"
-#include "Window/UploadRowPresenter.h"
+#include "Window/Uploads/UploadListPresenter.h"
+#include "Window/Uploads/UploadRowPresenter.h"
 
 #include <QtTest>
 

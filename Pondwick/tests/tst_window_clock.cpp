@@ -1,4 +1,4 @@
-#include "Window/WindowClock.h"
+#include "Window/Kit/WindowClock.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "Window/ProgressRingGeometry.h"
-#include "Window/SearchingLineGeometry.h"
-#include "Window/TruncationHelp.h"
-#include "Window/ViewSizeButtonPresenter.h"
-#include "Window/WindowStyle.h"
+#include "Window/Kit/ProgressRingGeometry.h"
+#include "Window/SearchField/SearchingLineGeometry.h"
+#include "Window/Kit/TruncationHelp.h"
+#include "Window/SearchField/ViewSizeButtonPresenter.h"
+#include "Window/Kit/WindowStyle.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "SampleResults.h"
 
-#include "Window/ResultListModel.h"
+#include "Window/Results/ResultListModel.h"
 
 namespace Pondwick::Gallery {
 

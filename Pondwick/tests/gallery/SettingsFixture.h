@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Window/SettingsWindowController.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #include "SymbolNames.h"
 
-#include "Window/SymbolTable.h"
+#include "Window/Kit/SymbolTable.h"
 
 namespace Pondwick::Gallery {
 

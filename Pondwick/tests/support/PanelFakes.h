@@ -4,9 +4,9 @@
 // test delivers them (late, as X reports them), a desktop whose clock and timers are the test's, and
 // a backdrop window that records its fades.
 
-#include "Window/BackdropSurface.h"
-#include "Window/PanelDesktop.h"
-#include "Window/PanelWindow.h"
+#include "Window/Panel/BackdropSurface.h"
+#include "Window/Panel/PanelDesktop.h"
+#include "Window/Panel/PanelWindow.h"
 
 #include <algorithm>
 #include <vector>

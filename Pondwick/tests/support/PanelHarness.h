@@ -6,7 +6,7 @@
 #include "ModelHarness.h"
 #include "PanelFakes.h"
 
-#include "Window/SearchPanelController.h"
+#include "Window/Panel/SearchPanelController.h"
 
 namespace Pondwick::Test {
 

@@ -6,7 +6,7 @@
 // it keeps (settings, keyring, files) stays where the program put it.
 
 #include "Shell/AppDelegate.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
-#include "Window/SearchPanel.h"
+#include "Window/Panel/SearchPanel.h"
 
 #include <QTest>
 

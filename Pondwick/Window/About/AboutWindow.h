@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Window/About/AboutPresenter.h"
+
+#include <QQuickWindow>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace Pondwick {
+
+// The About window: one small window for the life of the program, brought to the front at each
+// opening with its credits built anew.
+class AboutWindow : public QQuickWindow {
+    Q_OBJECT
+
+public:
+    static const QUrl viewURL;
+
+    // Makes the content at once; `isReady()` is false (the errors logged) when it cannot be made.
+    explicit AboutWindow(QQmlEngine &engine, QWindow *parent = nullptr);
+    ~AboutWindow() override;
+
+    bool isReady() const { return m_view != nullptr; }
+    AboutPresenter &presenter() { return m_presenter; }
+
+    // On screen, in front, with the focus.
+    void present();
+
+private:
+    void fitContent();
+
+    AboutPresenter m_presenter;
+    QQuickItem *m_view = nullptr;
+};
+
+} // namespace Pondwick

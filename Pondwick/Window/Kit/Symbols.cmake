@@ -1,0 +1,43 @@
+# The Adwaita symbolic icons that SymbolTable.cpp names, copied into the program's resources under
+# :/symbols/, with the icon set's licence beside them. The table is the one list: each of its icon
+# entries reads {"<symbol name>", "<context>/<icon name>"}. The context "own" names a drawing of ours
+# in Window/Kit/symbols/, for a symbol the icon set has no fitting icon for.
+set(PONDWICK_ADWAITA_DIR /usr/share/icons/Adwaita/scalable CACHE PATH "Scalable folder of the Adwaita icon theme")
+set(PONDWICK_ADWAITA_LICENCE /usr/share/doc/adwaita-icon-theme/copyright CACHE FILEPATH "Licence of the Adwaita icon theme")
+
+set(symbol_table ${CMAKE_CURRENT_SOURCE_DIR}/Window/Kit/SymbolTable.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${symbol_table})
+file(STRINGS ${symbol_table} symbol_lines REGEX "^ *\\{\"[^\"]+\", \"[a-z]+/[a-z0-9-]+\"\\},")
+set(symbol_icons)
+foreach(line IN LISTS symbol_lines)
+  string(REGEX REPLACE "^.*\"([a-z]+/[a-z0-9-]+)\"\\},.*$" "\\1" icon "${line}")
+  list(APPEND symbol_icons ${icon})
+endforeach()
+list(REMOVE_DUPLICATES symbol_icons)
+if(NOT symbol_icons)
+  message(FATAL_ERROR "No icon entries found in ${symbol_table}")
+endif()
+
+set(symbols_dir ${CMAKE_CURRENT_BINARY_DIR}/symbols)
+set(symbol_files)
+foreach(icon IN LISTS symbol_icons)
+  if(icon MATCHES "^own/")
+    string(REGEX REPLACE "^own/" "" name "${icon}")
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/Window/Kit/symbols/${name}-symbolic.svg)
+  else()
+    set(source ${PONDWICK_ADWAITA_DIR}/${icon}-symbolic.svg)
+  endif()
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "Icon ${source} is missing: install adwaita-icon-theme, or mend ${symbol_table}")
+  endif()
+  get_filename_component(file ${source} NAME)
+  configure_file(${source} ${symbols_dir}/${file} COPYONLY)
+  list(APPEND symbol_files ${symbols_dir}/${file})
+endforeach()
+if(NOT EXISTS ${PONDWICK_ADWAITA_LICENCE})
+  message(FATAL_ERROR "The Adwaita icon theme's licence ${PONDWICK_ADWAITA_LICENCE} is missing: install adwaita-icon-theme")
+endif()
+configure_file(${PONDWICK_ADWAITA_LICENCE} ${symbols_dir}/COPYING COPYONLY)
+list(APPEND symbol_files ${symbols_dir}/COPYING)
+
+qt_add_resources(PondwickApp symbols PREFIX /symbols BASE ${symbols_dir} FILES ${symbol_files})

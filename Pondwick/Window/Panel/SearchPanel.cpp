@@ -1,0 +1,239 @@
+#include "Window/Panel/SearchPanel.h"
+
+#include "Platform/X11WindowSupport.h"
+#include "Window/Menus/MenuCommands.h"
+#include "Window/Kit/QmlFactory.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+#include <cmath>
+
+namespace Pondwick {
+
+namespace {
+
+constexpr double margin = PanelPlacement::margin;
+
+const QUrl menuShortcutsURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/Menus/MenuShortcuts.qml"));
+
+} // namespace
+
+const QUrl
+    SearchPanel::rootItemURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/Panel/SearchPanelView.qml"));
+
+SearchPanel::SearchPanel(QWindow *parent) : QQuickWindow(parent)
+{
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QSurfaceFormat format = this->format();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setColor(Qt::transparent);
+    setTitle(QStringLiteral("Pondwick"));
+    resize(808, 700);
+    connect(this, &QWindow::activeChanged, this, [this] {
+        // Qt may report a focus-out of an earlier hide only after the window was shown again and
+        // took the focus back: the X server knows whose the focus is now.
+        if (!isActive() && onResignKey && !(isVisible() && X11WindowSupport::holdsInputFocus(quint32(winId()))))
+            onResignKey();
+    });
+}
+
+SearchPanel::~SearchPanel()
+{
+    delete m_menuShortcuts;
+    delete m_rootItem;
+}
+
+bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties)
+{
+    m_rootItem = QmlFactory::makeItem(engine, rootItemURL, properties);
+    if (!m_rootItem)
+        return false;
+    m_rootItem->setParentItem(contentItem());
+    return true;
+}
+
+bool SearchPanel::hostMenuShortcuts(QQmlEngine &engine, MenuCommands *commands)
+{
+    delete m_menuShortcuts;
+    m_menuShortcuts =
+        QmlFactory::make(engine, menuShortcutsURL, {{QStringLiteral("commands"), QVariant::fromValue(commands)}});
+    return m_menuShortcuts != nullptr;
+}
+
+QQuickItem *SearchPanel::focusedItem() const
+{
+    if (QQuickItem *focused = activeFocusItem())
+        return focused;
+    // While a popup has the focus, the item that gets it back.
+    QQuickItem *item = contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item == contentItem() ? nullptr : item;
+}
+
+void SearchPanel::invokeOnFocusedField(const char *method)
+{
+    QQuickItem *field = focusedItem();
+    const QByteArray signature = QByteArray(method) + "()";
+    if (field && field->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(field, method);
+}
+
+bool SearchPanel::isOnScreen() const
+{
+    return isVisible();
+}
+
+bool SearchPanel::isKey() const
+{
+    return isActive();
+}
+
+QRectF SearchPanel::frame() const
+{
+    return QRectF(geometry());
+}
+
+void SearchPanel::setFrame(const QRectF &frame)
+{
+    setGeometry(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
+}
+
+std::optional<ScreenArea> SearchPanel::screenArea() const
+{
+    const QScreen *screen = QWindow::screen();
+    if (!screen)
+        return std::nullopt;
+    return ScreenArea{QRectF(screen->geometry()), QRectF(screen->availableGeometry())};
+}
+
+void SearchPanel::orderFrontAndActivate()
+{
+    show();
+    raise();
+    requestActivate();
+}
+
+void SearchPanel::orderOut()
+{
+    m_isMovingByHand = false;
+    hide();
+}
+
+void SearchPanel::startMove()
+{
+    if (startSystemMove())
+        return;
+    // No window manager that moves windows: follow the pointer until the button is released.
+    m_isMovingByHand = true;
+    // From where the button went down: the pointer may have moved on since.
+    m_grabOffset = m_pressedAt - position();
+}
+
+void SearchPanel::selectAllInFocusedField()
+{
+    QQuickItem *field = activeFocusItem();
+    if (field && field->metaObject()->indexOfMethod("selectAll()") >= 0)
+        QMetaObject::invokeMethod(field, "selectAll");
+}
+
+bool SearchPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition();
+    if (m_isMovingByHand) {
+        if (event->type() == QEvent::MouseMove) {
+            auto *move = static_cast<QMouseEvent *>(event);
+            setPosition((move->globalPosition() - m_grabOffset).toPoint());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_isMovingByHand = false;
+            return true;
+        }
+    }
+    const bool handled = QQuickWindow::event(event);
+    if (event->type() == QEvent::MouseButtonPress)
+        pressDelivered(static_cast<QMouseEvent *>(event));
+    return handled;
+}
+
+void SearchPanel::keyPressEvent(QKeyEvent *event)
+{
+    QQuickWindow::keyPressEvent(event);
+    if (event->isAccepted() || event->modifiers() != Qt::NoModifier)
+        return;
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (onCancel)
+            onCancel();
+    } else if (event->key() == Qt::Key_Menu) {
+        event->accept();
+        if (onContextMenu)
+            onContextMenu(mapToGlobal(contentRect().topLeft().toPoint() + QPoint(24, 24)));
+    }
+}
+
+// Called once the items had the press: Qt Quick delivers it only after the window's own
+// mousePressEvent, so the grabs are known only here. Delivery leaves item coordinates in the
+// point; the scene position is the window's.
+void SearchPanel::pressDelivered(QMouseEvent *event)
+{
+    // An item or a handler that takes the press grabs its point; an empty area leaves it ungrabbed.
+    const QEventPoint &point = event->point(0);
+    if (event->exclusiveGrabber(point) || !event->passiveGrabbers(point).isEmpty() ||
+        !contentRect().contains(point.scenePosition()))
+        return;
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        startMove();
+    } else if (event->button() == Qt::RightButton) {
+        event->accept();
+        if (onContextMenu)
+            onContextMenu(event->globalPosition().toPoint());
+    }
+}
+
+void SearchPanel::moveEvent(QMoveEvent *event)
+{
+    QQuickWindow::moveEvent(event);
+    if (onMove)
+        onMove();
+}
+
+void SearchPanel::resizeEvent(QResizeEvent *event)
+{
+    QQuickWindow::resizeEvent(event);
+    updateInputRegion();
+}
+
+void SearchPanel::showEvent(QShowEvent *event)
+{
+    QQuickWindow::showEvent(event);
+    updateInputRegion();
+}
+
+QRectF SearchPanel::contentRect() const
+{
+    return QRectF(0, 0, width(), height()).adjusted(margin, margin, -margin, -margin);
+}
+
+void SearchPanel::updateInputRegion()
+{
+    if (!handle())
+        return;
+    const qreal ratio = devicePixelRatio();
+    const QRectF content = contentRect();
+    const QRect pixels(
+        QPoint(int(std::floor(content.left() * ratio)), int(std::floor(content.top() * ratio))),
+        QPoint(int(std::ceil(content.right() * ratio)) - 1, int(std::ceil(content.bottom() * ratio)) - 1));
+    X11WindowSupport::setInputRegion(quint32(winId()), {pixels});
+}
+
+} // namespace Pondwick

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Window/Panel/PanelWindow.h"
+
+#include <QQuickWindow>
+#include <QVariantMap>
+
+class QQmlEngine;
+
+namespace Pondwick {
+
+class MenuCommands;
+
+// The search window: frameless, above other windows, without a taskbar entry, on a transparent
+// surface. It hosts one root item for the life of the process; only the content inside the
+// 64-point margin takes pointer input, so that clicks on the transparent margin reach the windows
+// below. A press on an empty area moves the window; Escape that no item takes cancels; a right-click
+// that no item takes, and the Menu key, ask for the program's menu.
+class SearchPanel : public QQuickWindow, public PanelWindow {
+    Q_OBJECT
+
+public:
+    // The root item's QML file in the program's QML module.
+    static const QUrl rootItemURL;
+
+    explicit SearchPanel(QWindow *parent = nullptr);
+    ~SearchPanel() override;
+
+    // Makes the root item with its required properties; false (with the errors logged) when it
+    // cannot be made.
+    bool hostRootItem(QQmlEngine &engine, const QVariantMap &properties);
+    QQuickItem *rootItem() const { return m_rootItem; }
+    // Binds the menus' keys for the whole program, whichever of its windows has the focus; the
+    // commands outlive the window. False (with the errors logged) when they cannot be bound.
+    bool hostMenuShortcuts(QQmlEngine &engine, MenuCommands *commands);
+    // Calls a method without arguments ("copy", "paste", ...) on the text field that has the
+    // keyboard focus, or that takes it back when the window is active again (while a menu is open).
+    void invokeOnFocusedField(const char *method);
+
+    bool isOnScreen() const override;
+    bool isKey() const override;
+    QRectF frame() const override;
+    void setFrame(const QRectF &frame) override;
+    std::optional<ScreenArea> screenArea() const override;
+    void orderFrontAndActivate() override;
+    void orderOut() override;
+    void startMove() override;
+    void selectAllInFocusedField() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QRectF contentRect() const;
+    void updateInputRegion();
+    void pressDelivered(QMouseEvent *event);
+
+    QQuickItem *focusedItem() const;
+
+    QQuickItem *m_rootItem = nullptr;
+    QObject *m_menuShortcuts = nullptr;
+    // Moving by hand where the window manager offers no move (or there is none).
+    bool m_isMovingByHand = false;
+    QPointF m_grabOffset;
+    QPointF m_pressedAt; // the last press, in desktop coordinates
+};
+
+} // namespace Pondwick

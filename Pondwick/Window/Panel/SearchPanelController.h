@@ -1,0 +1,165 @@
+#pragma once
+
+#include "Settings/SettingsStore.h"
+#include "Window/Panel/BackdropSurface.h"
+#include "Window/Panel/LargeViewBackdrop.h"
+#include "Window/Panel/PanelDesktop.h"
+#include "Window/Panel/PanelDialogs.h"
+#include "Window/Panel/PanelLayout.h"
+#include "Window/Panel/PanelWindow.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace Pondwick {
+
+class AppModel;
+
+// The settings key of the compact window's top-left corner, "{x, y}".
+inline const QString panelTopLeftKey = QStringLiteral("panelTopLeft");
+
+// What the controller drives and reads; the program's own in the running application, fakes in tests.
+struct SearchPanelPlatform {
+    std::unique_ptr<PanelWindow> window;
+    std::shared_ptr<PanelDesktop> desktop;
+    // Where "panelTopLeft" lives.
+    std::shared_ptr<SettingsStore> store;
+    // Makes the large view's backdrop window, on first use.
+    std::function<std::unique_ptr<BackdropSurface>()> makeBackdrop;
+    PanelDialogs dialogs;
+};
+
+// Owns the one search window for the life of the process: shows, hides and places it, sizes it
+// to the height its content reports, follows the large-view setting, shows the backdrop of the
+// large view and asks for save locations and files to upload. Tells the model when the window
+// comes and goes. Main thread only; every callback it hands out does nothing once it is gone.
+class SearchPanelController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(Pondwick::PanelLayout *layout READ layout CONSTANT)
+
+public:
+    using Platform = SearchPanelPlatform;
+    using Clock = std::chrono::nanoseconds;
+
+    static constexpr std::chrono::milliseconds closeDuration{130};
+    static constexpr std::chrono::milliseconds backdropHideDuration{180};
+    static constexpr std::chrono::milliseconds focusLossGuard{300};
+    static constexpr std::chrono::milliseconds escapeDebounce{100};
+    static constexpr std::chrono::milliseconds mouseUpPoll{50};
+    static constexpr std::chrono::milliseconds afterDragDelay{400};
+
+    // Builds nothing on screen. The model outlives the controller.
+    SearchPanelController(AppModel *model, Platform platform, QObject *parent = nullptr);
+    ~SearchPanelController() override;
+
+    PanelLayout *layout() const { return m_layout; }
+    PanelWindow &window() const { return *m_window; }
+    // None until first shown.
+    LargeViewBackdrop *backdrop() const { return m_backdrop; }
+
+    // Brings the window on screen, in front, with the keyboard focus; placed anew when it was hidden.
+    void show();
+    // Plays the closing animation, then takes the window away.
+    void hide();
+    // The taskbar launcher and a second launch: hide or show, ignoring a toggle right after a
+    // focus loss took the window away (the click that caused it).
+    void toggle();
+    // The global shortcut: hide the window when it has the focus, else show it.
+    void handleShortcut();
+    // The large-view setting changed.
+    void applyLargeViewSetting();
+
+    // Escape: clears the query, or hides the window when it is empty.
+    Q_INVOKABLE void handleEscape();
+    // The content's full height, margins included; applied on the next turn, top edge fixed.
+    Q_INVOKABLE void setHeight(double height);
+    // The part of that height the result list takes (0 without a list), so that the list can be
+    // capped to keep the window's bottom on the screen.
+    Q_INVOKABLE void setListHeight(double height);
+    // A press on an empty area: the user moves the window.
+    Q_INVOKABLE void startMove();
+    // Opens the program's menu at the pointer, for an item that takes right-clicks itself.
+    Q_INVOKABLE void showMenu();
+
+    // Opens the program's menu at a point of the desktop; installed by the application. The window
+    // asks for it on a right-click that no item takes and on the Menu key.
+    std::function<void(QPoint at)> onMenuRequest;
+
+    // The save dialog of a download; the window steps aside while it is open.
+    QCoro::Task<std::optional<QString>> askWhereToSave(QString suggestedName, std::stop_token token);
+    // The open dialog of uploads.
+    QCoro::Task<QStringList> chooseFilesToUpload(std::stop_token token);
+
+    // The state the rules run on, read by tests.
+    qint64 hideGeneration() const { return m_hideGeneration; }
+    std::optional<Clock> lastFocusLoss() const { return m_lastFocusLoss; }
+    std::optional<Clock> lastEscape() const { return m_lastEscape; }
+    bool isWaitingForMouseUp() const { return m_mouseUpTimer != 0; }
+
+private:
+    bool isOnScreen() const { return m_window->isOnScreen(); }
+    bool animates() const;
+    void finishHide();
+    // Takes the window and the backdrop away at once; the focus-out that follows is ours.
+    void orderOut();
+    void hideAfterFocusLoss();
+    // Takes the window away without animation and without telling the model; true when it was shown.
+    bool stepAside();
+    void removeBackdrop();
+    void windowDidResignKey();
+    void waitForMouseUp();
+    void checkMouseUp(quint64 dragMark);
+    void stopWaitingForMouseUp();
+    void windowDidMove();
+
+    void updateLayout(const std::optional<ScreenArea> &screen);
+    void placeOnScreen();
+    // The frame `placeOnScreen()` gives for a layout; none without any screen.
+    std::optional<QRectF> placement(bool large, double width) const;
+    std::optional<ScreenArea> screenUnderPointer() const;
+    std::optional<QPointF> savedTopLeft() const;
+    void setFrame(const QRectF &frame);
+    void scheduleReports();
+    void applyPendingReports();
+    // The largest list that keeps the content's bottom on the screen the frame stands on.
+    double listHeightFor(const QRectF &frame) const;
+    void updateBackdrop();
+    LargeViewBackdrop &ensureBackdrop();
+
+    AppModel *m_model;
+    PanelLayout *m_layout;
+    std::unique_ptr<PanelWindow> m_window;
+    std::shared_ptr<PanelDesktop> m_desktop;
+    std::shared_ptr<SettingsStore> m_store;
+    std::function<std::unique_ptr<BackdropSurface>()> m_makeBackdrop;
+    PanelDialogs m_dialogs;
+    LargeViewBackdrop *m_backdrop = nullptr;
+
+    bool m_isPlacing = false;
+    bool m_isHidingOnPurpose = false;
+    // A hide() waits for its closing animation to end.
+    bool m_isClosing = false;
+    std::optional<Clock> m_lastFocusLoss;
+    std::optional<Clock> m_lastEscape;
+    std::optional<double> m_pendingHeight;
+    bool m_reportsScheduled = false;
+    qint64 m_hideGeneration = 0;
+    quint64 m_mouseUpTimer = 0;
+    // The last top-left corner the controller gave the window: a move to it is never the user's.
+    std::optional<QPointF> m_lastPlacedTopLeft;
+    // The list's most height by the layout alone, and the last sizes the content reported.
+    double m_baseListHeight = PanelPlacement::compactListHeight;
+    std::optional<double> m_reportedHeight;
+    double m_reportedListHeight = 0;
+};
+
+} // namespace Pondwick

@@ -1,0 +1,118 @@
+#include "Window/Results/ResultsAreaPresenter.h"
+
+#include "Window/Results/ResultsPresenter.h"
+
+namespace Pondwick {
+
+namespace {
+
+std::optional<ResultsPresenter::Message> messageOf(const ResultsAreaPresenter &presenter)
+{
+    const QString noMatches = ResultsPresenter::noMatchesDetail(
+        FileTypeFilter(presenter.fileTypeValue()), presenter.searchedFileText(), SearchMode(presenter.modeValue()));
+    return ResultsPresenter::message(presenter.area(), presenter.isHome(), noMatches, presenter.errorMessage());
+}
+
+} // namespace
+
+AppModel::ResultsArea ResultsAreaPresenter::area() const
+{
+    return AppModel::resultsArea(m_status, m_resultCount == 0, m_isHome);
+}
+
+QString ResultsAreaPresenter::messageSymbol() const
+{
+    const auto message = messageOf(*this);
+    return message ? message->symbol : QString();
+}
+
+QString ResultsAreaPresenter::messageTitle() const
+{
+    const auto message = messageOf(*this);
+    return message ? message->title : QString();
+}
+
+QString ResultsAreaPresenter::messageDetail() const
+{
+    const auto message = messageOf(*this);
+    return message ? message->detail : QString();
+}
+
+bool ResultsAreaPresenter::showsBrowserRowUnderMessage() const
+{
+    return area() == AppModel::ResultsArea::NoMatches && m_showsBrowserSearchRow;
+}
+
+double ResultsAreaPresenter::listHeight() const
+{
+    return ResultsPresenter::listHeight(m_resultCount, m_hasMoreResults, m_showsBrowserSearchRow, m_maxListHeight);
+}
+
+QString ResultsAreaPresenter::loadMoreTitle() const
+{
+    return m_isHome ? QStringLiteral("Load More Recent Files") : QStringLiteral("Load More Results");
+}
+
+QString ResultsAreaPresenter::browserTitle() const
+{
+    return m_isHome ? QStringLiteral("Open Recent Files in Google Drive")
+                    : QStringLiteral("Continue Google Drive Search in Browser");
+}
+
+QString ResultsAreaPresenter::browserDetail() const
+{
+    return ResultsPresenter::browserSearchDetail(m_isHome, m_query, m_fileType);
+}
+
+double ResultsAreaPresenter::resultRowHeight()
+{
+    return ResultsPresenter::resultRowHeight;
+}
+
+double ResultsAreaPresenter::loadMoreRowHeight()
+{
+    return ResultsPresenter::loadMoreRowHeight;
+}
+
+double ResultsAreaPresenter::browserRowHeight()
+{
+    return ResultsPresenter::browserRowHeight;
+}
+
+double ResultsAreaPresenter::listMargin()
+{
+    return ResultsPresenter::listPadding / 2;
+}
+
+bool ResultsAreaPresenter::isReturnTarget(const QString &selection, const QString &returnTarget, const QString &rowID)
+{
+    return selection.isEmpty() && !rowID.isEmpty() && returnTarget == rowID;
+}
+
+bool ResultsAreaPresenter::isDropTarget(const QString &dropFolderID, const QString &rowID)
+{
+    return !dropFolderID.isEmpty() && dropFolderID == rowID;
+}
+
+QString ResultsAreaPresenter::dropFolderAfterLeave(const QString &dropFolderID, const QString &rowID)
+{
+    return dropFolderID == rowID ? QString() : dropFolderID;
+}
+
+QVariantList ResultsAreaPresenter::menuItems(bool hasDownloadTarget, bool hasWebLink, const QVariantMap &downloadState)
+{
+    const QVariant kind = downloadState.value(QStringLiteral("kind"));
+    const auto download = kind.isValid() ? std::optional(DownloadQueue::StateKind(kind.toInt())) : std::nullopt;
+    QVariantList items;
+    for (const auto &item : ResultsPresenter::contextMenu(hasDownloadTarget, hasWebLink, download))
+        items.append(
+            QVariantMap{{QStringLiteral("command"), int(item.command)}, {QStringLiteral("title"), item.title}});
+    return items;
+}
+
+static_assert(int(ResultsAreaPresenter::Command::Download) == int(ResultsPresenter::MenuCommand::Download) &&
+              int(ResultsAreaPresenter::Command::Reveal) == int(ResultsPresenter::MenuCommand::Reveal) &&
+              int(ResultsAreaPresenter::Command::StopDownload) == int(ResultsPresenter::MenuCommand::StopDownload) &&
+              int(ResultsAreaPresenter::Command::CopyLink) == int(ResultsPresenter::MenuCommand::CopyLink));
+
+} // namespace Pondwick
