@@ -350,7 +350,9 @@ void AppModelPagingTest::browserRowAndMostRecentFile()
     recent->resolve(page({"r1", "r2"}));
     QVERIFY(ModelHarness::eventually([&] { return mostRecent.count() == 1; }));
     QCOMPARE(h.model->mostRecentFile()->id, QStringLiteral("r1"));
-    QCOMPARE(AppModelPresenter(h.model.get()).property("mostRecentFile").toMap().value("name"), QVariant("File r1"));
+    const AppModelPresenter presenter(h.model.get());
+    QCOMPARE(presenter.recentFile()->data(presenter.recentFile()->index(0), ResultListModel::TitleRole),
+             QVariant("File r1"));
     h.model->setHomeView(AppModel::HomeView::ContinueWork);
     QVERIFY(h.model->showsBrowserSearchRow());
     QCOMPARE(h.model->browserRowURL(), AppLinks::googleDriveRecent());

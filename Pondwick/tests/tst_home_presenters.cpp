@@ -15,7 +15,23 @@ using HomeView = AppModel::HomeView;
 using Status = AppModel::SearchStatusKind;
 using TopEntry = HomeViewPresenter::TopEntry;
 
+// The Start tab's most recent file: none, or one in a folder or without one.
+enum class Recent { none, inFolder, withoutFolder };
+Q_DECLARE_METATYPE(Recent)
 Q_DECLARE_METATYPE(QList<Chip>)
+
+namespace {
+
+// A list of the rows given.
+class GivenRows : public ResultListModel {
+public:
+    explicit GivenRows(const QList<RowState> &rows) : ResultListModel(static_cast<QObject *>(nullptr))
+    {
+        setRows(rows);
+    }
+};
+
+} // namespace
 
 class HomePresentersTest : public QObject {
     Q_OBJECT
@@ -114,36 +130,45 @@ void HomePresentersTest::tabContent()
 void HomePresentersTest::topEntry_data()
 {
     QTest::addColumn<Status>("status");
-    QTest::addColumn<QVariantMap>("recent");
+    QTest::addColumn<Recent>("recent");
     QTest::addColumn<TopEntry>("entry");
     QTest::addColumn<double>("height");
     QTest::addColumn<bool>("divider");
 
-    const QVariantMap inFolder{{"id", "r1"}, {"parentID", "f1"}};
-    const QVariantMap noFolder{{"id", "r1"}, {"parentID", QVariant()}};
+    const Recent inFolder = Recent::inFolder;
+    const Recent noFolder = Recent::withoutFolder;
     QTest::newRow("a recent file in a folder") << Status::Loaded << inFolder << TopEntry::RecentFile << 76.0 << true;
     QTest::newRow("a recent file without a folder")
         << Status::Loaded << noFolder << TopEntry::RecentFile << 60.0 << true;
     // The cached page shows while it reloads.
     QTest::newRow("reloading over a recent file")
         << Status::Searching << inFolder << TopEntry::RecentFile << 76.0 << true;
-    QTest::newRow("the first load") << Status::Searching << QVariantMap() << TopEntry::Placeholder << 76.0 << true;
-    QTest::newRow("no recent files") << Status::Loaded << QVariantMap() << TopEntry::None << 0.0 << false;
-    QTest::newRow("the load failed") << Status::Failed << QVariantMap() << TopEntry::None << 0.0 << false;
-    QTest::newRow("nothing loaded yet") << Status::Idle << QVariantMap() << TopEntry::None << 0.0 << false;
+    QTest::newRow("the first load") << Status::Searching << Recent::none << TopEntry::Placeholder << 76.0 << true;
+    QTest::newRow("no recent files") << Status::Loaded << Recent::none << TopEntry::None << 0.0 << false;
+    QTest::newRow("the load failed") << Status::Failed << Recent::none << TopEntry::None << 0.0 << false;
+    QTest::newRow("nothing loaded yet") << Status::Idle << Recent::none << TopEntry::None << 0.0 << false;
 }
 
 void HomePresentersTest::topEntry()
 {
     QFETCH(Status, status);
-    QFETCH(QVariantMap, recent);
+    QFETCH(Recent, recent);
     QFETCH(TopEntry, entry);
     QFETCH(double, height);
     QFETCH(bool, divider);
 
     HomeViewPresenter presenter;
     presenter.setStatusValue(int(status));
-    presenter.setRecentFile(recent);
+    QList<ResultListModel::RowState> rows;
+    if (recent != Recent::none) {
+        ResultListModel::RowState row;
+        row.result.id = QStringLiteral("r1");
+        if (recent == Recent::inFolder)
+            row.result.parentID = QStringLiteral("f1");
+        rows.append(row);
+    }
+    GivenRows file(rows);
+    presenter.setRecentFile(&file);
     QCOMPARE(presenter.topEntry(), entry);
     QCOMPARE(presenter.topEntryHeight(), height);
     QCOMPARE(presenter.showsDivider(), divider);

@@ -47,7 +47,7 @@ Item {
     readonly property string returnTarget: app.returnTarget
     readonly property string copiedLinkID: app.copiedLinkID
     readonly property string copiedUploadID: app.copiedUploadID
-    readonly property string mostRecentName: app.mostRecentFile.name ?? ""
+    readonly property int recentFileCount: app.recentFile.count
     readonly property string email: app.accountEmail
     readonly property string accessKnown: app.hasDownloadAccess === undefined ? "unknown" : "known"
     readonly property string shortcutText: prefs.shortcutText
@@ -71,11 +71,13 @@ Item {
         id: rows
         model: root.app.results
         delegate: Item {
-            required property var model
-            readonly property string rowID: model.id
-            readonly property bool downloading: model.downloadState.kind === DownloadQueue.Downloading
-            readonly property string folders: model.folderPath.map(folder => folder.displayName).join("/")
-            readonly property bool offersDownload: model.rowActions.includes(AppModel.Download)
+            required property string rowID
+            required property var downloadChip
+            required property var pathItems
+            readonly property bool downloading: downloadChip.title === "Stop"
+            readonly property string folders: pathItems.filter(item => item.kind !== "separator")
+                                                       .map(item => item.text).join("/")
+            readonly property bool offersDownload: downloadChip.shown
         }
     }
     Repeater {
@@ -92,9 +94,6 @@ Item {
     function row(i) { return rows.itemAt(i) }
     function upload(i) { return uploadRows.itemAt(i) }
     function rowValue(i, name) { return rows.itemAt(i)[name] }
-    function downloadKind(id) { return app.downloadState(id).kind ?? -1 }
-    function pathNames(id) { return app.folderPath(id).map(folder => folder.name).join("/") }
-    function actionCount(id) { return app.rowActions(id).length }
     function uploadValue(i, name) { return uploadRows.itemAt(i)[name] }
 
     function type(text) { app.model.query = text }
@@ -196,7 +195,7 @@ void QmlFaceTest::searchStateFollowsTheModel()
     QCOMPARE(read("loaded").toBool(), true);
     QCOMPARE(read("onStartTab").toBool(), true);
     QCOMPARE(read("resultCount").toInt(), 2);
-    QCOMPARE(read("mostRecentName").toString(), QStringLiteral("File r1"));
+    QCOMPARE(read("recentFileCount").toInt(), 1);
     QCOMPARE(read("accessKnown").toString(), QStringLiteral("unknown"));
     QCOMPARE(read("email").toString(), QString());
 
@@ -219,7 +218,7 @@ void QmlFaceTest::searchStateFollowsTheModel()
     search->resolve(page({"p1", "p2", "p3"}));
     QTRY_COMPARE(read("resultCount").toInt(), 3);
     QCOMPARE(read("returnTarget").toString(), QStringLiteral("p1"));
-    QCOMPARE(read("mostRecentName").toString(), QString());
+    QCOMPARE(read("recentFileCount").toInt(), 0);
 
     // A failed search: its state and its sentence; the next answer clears both.
     QCOMPARE(read("statusMessage").toString(), QString());
@@ -252,8 +251,6 @@ void QmlFaceTest::rowsAndTheirCommands()
     QCOMPARE(h().opened, QList<QUrl>{*shown.results.at(0).webViewURL});
     QCOMPARE(read("selection").toString(), QStringLiteral("a"));
     QCOMPARE(read("selectionOffersDownload").toBool(), true);
-    QCOMPARE(call(m_view.get(), "actionCount", {QStringLiteral("a")}).toInt(), 3);
-    QCOMPARE(call(m_view.get(), "actionCount", {QStringLiteral("no-such-row")}).toInt(), 0);
     QCOMPARE(call(m_view.get(), "stepRight").toBool(), true);
     QCOMPARE(call(m_view.get(), "stepRight").toBool(), true);
     QCOMPARE(read("downloadChosen").toBool(), true);
@@ -265,11 +262,8 @@ void QmlFaceTest::rowsAndTheirCommands()
     call(m_view.get(), "pressDownload", {QStringLiteral("b")});
     QCOMPARE(call(m_view.get(), "rowValue", {1, "downloading"}).toBool(), true);
     QCOMPARE(call(m_view.get(), "rowValue", {0, "downloading"}).toBool(), false);
-    QCOMPARE(call(m_view.get(), "downloadKind", {QStringLiteral("b")}).toInt(),
-             int(DownloadQueue::StateKind::Downloading));
     call(m_view.get(), "stopDownload", {QStringLiteral("b")});
     QCOMPARE(call(m_view.get(), "rowValue", {1, "downloading"}).toBool(), false);
-    QCOMPARE(call(m_view.get(), "downloadKind", {QStringLiteral("b")}).toInt(), -1);
 
     // The path line fills in when the folder's path arrives.
     call(m_view.get(), "showPath", {QStringLiteral("a")});
@@ -278,7 +272,6 @@ void QmlFaceTest::rowsAndTheirCommands()
     projects.name = QStringLiteral("Projects");
     h().search->folders.at(0).resolve(std::optional(projects));
     QTRY_COMPARE(call(m_view.get(), "rowValue", {0, "folders"}).toString(), QStringLiteral("Projects"));
-    QCOMPARE(call(m_view.get(), "pathNames", {QStringLiteral("a")}).toString(), QStringLiteral("Projects"));
 
     // The fixed tables the start view, the rows and the About window draw from.
     QCOMPARE(read("quickActionCount").toInt(), 6);

@@ -1,5 +1,6 @@
-// The result rows as the views get them: rows that follow the model's pages, and each row's
-// download, actions and folder path announced for that row alone when they change.
+// The result rows as the views get them: rows that follow the model's pages, each row's finished
+// values announced for that row alone when they change (a progress report only moves the icons'
+// fraction), and the rows' actions reaching the model by row id.
 
 #include "Window/Panel/AppModelPresenter.h"
 #include "Window/Results/ResultListModel.h"
@@ -40,7 +41,7 @@ QStringList announced(const QSignalSpy &spy, const ResultListModel &list)
         const auto last = emission.at(1).value<QModelIndex>();
         QStringList words;
         for (int r = first.row(); r <= last.row(); ++r)
-            words.append(list.data(list.index(r), Role::IdRole).toString());
+            words.append(list.data(list.index(r), Role::RowIDRole).toString());
         for (const int role : emission.at(2).value<QList<int>>())
             words.append(QString::fromLatin1(list.roleNames().value(role)));
         lines.append(words.join(QLatin1Char(' ')));
@@ -53,13 +54,25 @@ QVariant at(const ResultListModel &list, int row, Role role)
     return list.data(list.index(row), role);
 }
 
-QVariantList values(const QList<RowAction> &actions)
+// The title of a chip of a row; empty when the row has no such chip.
+QString chip(const ResultListModel &list, int row, Role role)
 {
-    QVariantList list;
-    for (const auto action : actions)
-        list.append(int(action));
-    return list;
+    const QVariantMap record = at(list, row, role).toMap();
+    return record.value("shown").toBool() ? record.value("title").toString() : QString();
 }
+
+// The rows named in announced() lines.
+QSet<QString> rowsOf(const QStringList &lines)
+{
+    QSet<QString> rows;
+    for (const QString &line : lines)
+        rows.insert(line.section(QLatin1Char(' '), 0, 0));
+    return rows;
+}
+
+const QString downloadRoleNames = QStringLiteral("openChip copyLinkChip downloadChip downloadChipIcon downloadIcon "
+                                                 "hoveredDownloadIcon showsDownloadButton downloadAccessibleName "
+                                                 "downloadAccessibleValue");
 
 } // namespace
 
@@ -69,6 +82,7 @@ class ResultRowsTest : public QObject {
 private slots:
     void rowsFollowThePages();
     void rowValuesAnnounceOnlyTheirRows();
+    void actionsReachTheModelByRowID();
     void mostRecentFileFollowsItsRow();
 };
 
@@ -100,7 +114,7 @@ void ResultRowsTest::rowsFollowThePages()
     QCOMPARE(inserted.at(0).at(2).toInt(), 2);
     QCOMPARE(list.count(), 3);
     QCOMPARE(counts.count(), 1);
-    QCOMPARE(at(list, 2, Role::IdRole).toString(), QStringLiteral("p3"));
+    QCOMPARE(at(list, 2, Role::RowIDRole).toString(), QStringLiteral("p3"));
 
     // A page with nothing new changes nothing shown.
     h.model->loadMore();
@@ -122,20 +136,36 @@ void ResultRowsTest::rowValuesAnnounceOnlyTheirRows()
     AppModelPresenter view(h.model.get());
     const ResultListModel &list = *view.results();
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
-    QCOMPARE(at(list, 1, Role::DownloadStateRole).toMap(), QVariantMap());
-    QCOMPARE(at(list, 1, Role::RowActionsRole).toList(),
-             values({RowAction::Open, RowAction::CopyLink, RowAction::Download}));
+    QCOMPARE(chip(list, 1, Role::DownloadChipRole), QStringLiteral("Download"));
+    QCOMPARE(at(list, 1, Role::ShowsDownloadButtonRole), QVariant(true));
 
-    // A download changes its own row, and only its state and actions.
+    // A download changes its own row, and only what shows the download.
     h.model->download(QStringLiteral("b"), false);
-    const QVariantMap downloading{{"kind", int(DownloadQueue::StateKind::Downloading)}};
-    QCOMPARE(announced(changed, list), QStringList{"b downloadState rowActions"});
-    QCOMPARE(at(list, 1, Role::DownloadStateRole).toMap(), downloading);
-    QCOMPARE(view.downloadState(QStringLiteral("b")), downloading);
+    QCOMPARE(announced(changed, list), QStringList{QStringLiteral("b ") + downloadRoleNames});
+    QCOMPARE(chip(list, 1, Role::DownloadChipRole), QStringLiteral("Stop"));
+    changed.clear();
+
+    // Progress reports change the icons' fraction; the chips' records stay as they were.
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->scopeReads.size() == 1; }));
+    h.auth->scopeReads.at(0).resolve(std::nullopt);
+    QVERIFY(ModelHarness::eventually([&] { return h.downloads->downloads.size() == 1; }));
+    const QVariant stopChip = at(list, 1, Role::DownloadChipRole);
+    changed.clear();
+    for (const qint64 received : {100, 200, 300}) {
+        h.downloads->downloads.at(0).args.progress(DownloadProgress{received, 1000});
+        QVERIFY(ModelHarness::eventually([&] {
+            return at(list, 1, Role::DownloadIconRole).toMap().value("fraction") == QVariant(received / 1000.0);
+        }));
+    }
+    QCOMPARE(at(list, 1, Role::DownloadChipRole), stopChip);
+    QCOMPARE(at(list, 1, Role::DownloadChipIconRole).toMap().value("fraction"), QVariant(0.3));
+    QVERIFY(!announced(changed, list).isEmpty());
+    for (const QString &line : announced(changed, list))
+        QCOMPARE(line, QStringLiteral("b ") + downloadRoleNames);
     changed.clear();
     h.model->cancelDownload(QStringLiteral("b"));
-    QCOMPARE(announced(changed, list), QStringList{"b downloadState rowActions"});
-    QCOMPARE(at(list, 1, Role::DownloadStateRole).toMap(), QVariantMap());
+    QCOMPARE(announced(changed, list), QStringList{QStringLiteral("b ") + downloadRoleNames});
+    QCOMPARE(chip(list, 1, Role::DownloadChipRole), QStringLiteral("Download"));
     changed.clear();
 
     // A folder's path changes every row in that folder, and only their path.
@@ -143,19 +173,51 @@ void ResultRowsTest::rowValuesAnnounceOnlyTheirRows()
     QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 1; }));
     h.search->folders.at(0).resolve(std::optional(topFolder("Projects")));
     QVERIFY(ModelHarness::eventually([&] { return changed.count() == 2; }));
-    QCOMPARE(announced(changed, list), QStringList({"a folderPath", "c folderPath"}));
-    const QVariantList projects{QVariantMap{{"name", "Projects"},
-                                            {"displayName", "Projects"},
-                                            {"isSharedDriveRoot", false},
-                                            {"webViewURL", *topFolder("Projects").webViewURL}}};
-    QCOMPARE(at(list, 2, Role::FolderPathRole).toList(), projects);
-    QCOMPARE(view.folderPath(QStringLiteral("c")), projects);
-    QCOMPARE(at(list, 1, Role::FolderPathRole).toList(), QVariantList());
+    QCOMPARE(announced(changed, list), QStringList({"a pathKnown pathItems", "c pathKnown pathItems"}));
+    QCOMPARE(at(list, 2, Role::PathKnownRole), QVariant(true));
+    const QVariantList items = at(list, 2, Role::PathItemsRole).toList();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toMap().value("text"), QVariant("Projects"));
+    QCOMPARE(items.at(0).toMap().value("clickable"), QVariant(true));
+    QCOMPARE(at(list, 1, Role::PathKnownRole), QVariant(false));
+    changed.clear();
 
-    // By id, only what is shown.
-    QCOMPARE(view.rowActions(QStringLiteral("a")), values({RowAction::Open, RowAction::CopyLink, RowAction::Download}));
-    QCOMPARE(view.rowActions(QStringLiteral("gone")), QVariantList());
-    QCOMPARE(view.folderPath(QStringLiteral("gone")), QVariantList());
+    // Selecting a row marks it and the row that lost the mark, nothing else.
+    h.model->setSelection(QStringLiteral("c"));
+    QCOMPARE(rowsOf(announced(changed, list)), QSet<QString>({"a", "c"})); // a was the Return target
+    QCOMPARE(at(list, 2, Role::IsSelectedRole), QVariant(true));
+    QCOMPARE(at(list, 2, Role::TrailingRole), QVariant(int(ResultListModel::Trailing::Chips)));
+    QCOMPARE(at(list, 0, Role::TrailingRole), QVariant(int(ResultListModel::Trailing::Idle)));
+    QCOMPARE(at(list, 0, Role::HoveredTrailingRole), QVariant(int(ResultListModel::Trailing::Chips)));
+    changed.clear();
+    h.model->copyLink(QStringLiteral("b"));
+    QCOMPARE(rowsOf(announced(changed, list)), QSet<QString>({"b"}));
+    QCOMPARE(chip(list, 1, Role::CopyLinkChipRole), QStringLiteral("Copied"));
+}
+
+void ResultRowsTest::actionsReachTheModelByRowID()
+{
+    ModelHarness h;
+    SearchPage shown;
+    shown.results = {row("a", "f1"), row("b", std::nullopt)};
+    QVERIFY(h.startSignedIn());
+    QVERIFY(h.show("plan", shown));
+    AppModelPresenter view(h.model.get());
+    ResultListModel &list = *view.results();
+
+    list.copyLink(QStringLiteral("b"));
+    QCOMPARE(h.model->copiedLinkID(), std::optional<QString>(QStringLiteral("b")));
+    list.download(QStringLiteral("a"));
+    QVERIFY(h.model->downloads()->state(QStringLiteral("a")));
+    list.open(QStringLiteral("b"));
+    QCOMPARE(h.model->selection(), std::optional<QString>(QStringLiteral("b")));
+    // A row that is not listed does nothing.
+    list.copyLink(QStringLiteral("gone"));
+    list.open(QStringLiteral("gone"));
+    QCOMPARE(h.model->copiedLinkID(), std::optional<QString>(QStringLiteral("b")));
+    QCOMPARE(h.model->selection(), std::optional<QString>(QStringLiteral("b")));
+    QCOMPARE(list.menuItems(QStringLiteral("gone")), QVariantList());
+    QVERIFY(!list.menuItems(QStringLiteral("a")).isEmpty());
 }
 
 void ResultRowsTest::mostRecentFileFollowsItsRow()
@@ -165,22 +227,25 @@ void ResultRowsTest::mostRecentFileFollowsItsRow()
     recent.results = {row("r1", "f1"), row("r2", std::nullopt)};
     QVERIFY(h.startSignedIn(recent));
     AppModelPresenter view(h.model.get());
-    QCOMPARE(view.mostRecentFile().value("id"), QVariant("r1"));
-    QSignalSpy changes(&view, &AppModelPresenter::mostRecentFileChanged);
+    const ResultListModel &file = *view.recentFile();
+    QCOMPARE(file.count(), 1);
+    QCOMPARE(at(file, 0, Role::RowIDRole), QVariant("r1"));
+    QSignalSpy changed(&file, &QAbstractItemModel::dataChanged);
 
     // Another row's download leaves it alone; its own changes it.
     h.model->download(QStringLiteral("r2"), false);
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changed.count(), 0);
     h.model->download(QStringLiteral("r1"), false);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(view.mostRecentFile().value("downloadState").toMap().value("kind"),
-             QVariant(int(DownloadQueue::StateKind::Downloading)));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(chip(file, 0, Role::DownloadChipRole), QStringLiteral("Stop"));
 
     h.model->loadFolderPath(QStringLiteral("r1"));
     QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 1; }));
     h.search->folders.at(0).resolve(std::optional(topFolder("Projects")));
-    QVERIFY(ModelHarness::eventually([&] { return changes.count() == 2; }));
-    QCOMPARE(view.mostRecentFile().value("folderPath").toList().size(), 1);
+    QVERIFY(ModelHarness::eventually([&] { return changed.count() == 2; }));
+    QCOMPARE(at(file, 0, Role::PathItemsRole).toList().size(), 1);
+    // The start view's row tells when the user last opened the file.
+    QVERIFY(at(file, 0, Role::FactsRole).toString().contains(QStringLiteral("Opened")));
 }
 
 QTEST_GUILESS_MAIN(ResultRowsTest)

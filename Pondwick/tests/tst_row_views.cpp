@@ -1,16 +1,22 @@
+#include "Window/Results/ResultListModel.h"
+#include "Window/Uploads/UploadListModel.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
-#include <QStandardItemModel>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
 
-// The rows as the window shows them, offscreen: which trailing area a result row shows and in what
-// order its chips stand, the round download button's hit area, and the upload list's height.
+using namespace Pondwick;
+
+// The rows as the window shows them, offscreen, drawn from their lists' roles: which trailing area a
+// result row shows and in what order its chips stand, the round download button's hit area, and the
+// upload list's height.
 class RowViewsTest : public QObject {
     Q_OBJECT
 
@@ -24,8 +30,8 @@ private slots:
     void uploadListHeight();
 
 private:
-    // The QML's root item in a shown window of the given size.
-    QQuickItem *show(const QByteArray &qml, QSize size);
+    // The QML's root item, made with these properties, in a shown window of the given size.
+    QQuickItem *show(const QByteArray &qml, QSize size, const QVariantMap &properties = {});
 
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
@@ -40,13 +46,50 @@ import Pondwick
 ResultRow {
     width: 680
     height: 70
-    now: new Date(Date.UTC(2026, 5, 15, 12, 0))
-    result: ({ id: "f1", name: "Budget.pdf", mimeType: "application/pdf", ownerName: "Ana Lima", ownerIsMe: true,
-               parentID: "p1", webViewURL: "https://drive.google.com/file/d/f1/view", size: 2400000,
-               hasDownloadTarget: true })
-    folderPath: [{ name: "Finance", webViewURL: "https://drive.google.com/drive/folders/p1" }]
 }
 )";
+
+// A downloadable PDF in a folder, with the marks given.
+ResultListModel::RowState fileState(bool isDropTarget, bool isSelected, bool linkCopied)
+{
+    ResultListModel::RowState state;
+    state.result.id = QStringLiteral("f1");
+    state.result.name = QStringLiteral("Budget.pdf");
+    state.result.mimeType = QStringLiteral("application/pdf");
+    state.result.owner = Person{QStringLiteral("Ana Lima"), true};
+    state.result.parentID = QStringLiteral("p1");
+    state.result.webViewURL = QUrl(QStringLiteral("https://drive.google.com/file/d/f1/view"));
+    state.result.size = 2400000;
+    state.result.canDownload = true;
+    FolderInfo finance;
+    finance.name = QStringLiteral("Finance");
+    finance.webViewURL = QUrl(QStringLiteral("https://drive.google.com/drive/folders/p1"));
+    state.folders = {finance};
+    state.isDropTarget = isDropTarget;
+    state.isSelected = isSelected;
+    state.linkCopied = linkCopied;
+    state.now = QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
+    return state;
+}
+
+// The row's required properties: the list's roles for that state, as a delegate gets them.
+QVariantMap rowProperties(const ResultListModel::RowState &state)
+{
+    QVariantMap properties;
+    const auto &roles = ResultListModel::roles();
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        properties.insert(QString::fromLatin1(it.value()), ResultListModel::display(state, it.key()));
+    return properties;
+}
+
+// Upload rows of the items given.
+class GivenUploads : public UploadListModel {
+public:
+    explicit GivenUploads(const QList<UploadQueue::Item> &items) : UploadListModel(static_cast<QObject *>(nullptr))
+    {
+        setItems(items, std::nullopt);
+    }
+};
 
 QQuickItem *child(QQuickItem *root, const char *name)
 {
@@ -75,14 +118,14 @@ void RowViewsTest::initTestCase()
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
-QQuickItem *RowViewsTest::show(const QByteArray &qml, QSize size)
+QQuickItem *RowViewsTest::show(const QByteArray &qml, QSize size, const QVariantMap &properties)
 {
     m_root.reset();
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(size);
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl());
-    m_root.reset(component.create());
+    m_root.reset(component.createWithInitialProperties(properties));
     if (!m_root) {
         qWarning().noquote() << component.errorString();
         return nullptr;
@@ -123,12 +166,9 @@ void RowViewsTest::trailingArea()
     QFETCH(QString, shown);
     QFETCH(QStringList, chips);
 
-    QQuickItem *row = show(fileRow, QSize(680, 70));
+    QQuickItem *row = show(fileRow, QSize(680, 70), rowProperties(fileState(isDropTarget, isSelected, linkCopied)));
     QVERIFY(row);
-    row->setProperty("isDropTarget", isDropTarget);
-    row->setProperty("isSelected", isSelected);
     row->setProperty("hovered", hovered);
-    row->setProperty("linkCopied", linkCopied);
 
     QStringList visible;
     for (const char *name : {"uploadHere", "chips", "idle"}) {
@@ -163,7 +203,7 @@ void RowViewsTest::downloadButtonTakesOnlyItsCircle()
 {
     QFETCH(QPoint, point);
     QFETCH(bool, pressed);
-    QQuickItem *button = show("import QtQuick\nimport Pondwick\nDownloadButton { size: 2400000 }", QSize(32, 32));
+    QQuickItem *button = show("import QtQuick\nimport Pondwick\nDownloadButton {}", QSize(32, 32));
     QVERIFY(button);
     QCOMPARE(button->size(), QSizeF(32, 32));
     QSignalSpy clicked(button, SIGNAL(clicked()));
@@ -187,18 +227,17 @@ void RowViewsTest::uploadListHeight()
     QFETCH(qreal, height);
     QFETCH(bool, scrolls);
 
-    QStandardItemModel queue;
-    queue.setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "name"}, {Qt::UserRole + 3, "state"}});
+    QList<UploadQueue::Item> queued;
     for (int i = 0; i < items; ++i) {
-        auto *item = new QStandardItem;
-        item->setData(QStringLiteral("00000000-0000-0000-0000-00000000000%1").arg(i + 1), Qt::UserRole + 1);
-        item->setData(QStringLiteral("File %1.pdf").arg(i + 1), Qt::UserRole + 2);
-        item->setData(QStringLiteral("Queued"), Qt::UserRole + 3);
-        queue.appendRow(item);
+        UploadQueue::Item item;
+        item.id = QUuid::createUuid();
+        item.name = QStringLiteral("File %1.pdf").arg(i + 1);
+        queued.append(item);
     }
-    QQuickItem *section = show("import QtQuick\nimport Pondwick\nUploadsSection { width: 680 }", QSize(680, 400));
+    GivenUploads rows(queued);
+    QQuickItem *section = show("import QtQuick\nimport Pondwick\nUploadsSection { width: 680 }", QSize(680, 400),
+                               {{"rows", QVariant::fromValue<QObject *>(&rows)}});
     QVERIFY(section);
-    section->setProperty("queue", QVariant::fromValue<QObject *>(&queue));
 
     QQuickItem *list = child(section, "uploadList");
     QVERIFY(list);

@@ -1,12 +1,14 @@
 // The rows over the app model as the window connects them, offscreen: a result row follows its
-// file's download and folder path through the list's roles, and its clicks reach the model by the
-// row's id; an upload row's buttons reach the queue and the model by the item's id.
+// file's download and folder path through the list's roles, and its clicks reach the list's model
+// by the row's id; an upload row's buttons reach the queue and the model by the item's id, and its
+// stop ring stays one control while progress arrives.
 
 #include "OAuth/GoogleOAuthConfig.h"
 #include "Window/Panel/AppModelPresenter.h"
 #include "support/ModelHarness.h"
 #include "support/ViewWindow.h"
 
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -27,31 +29,20 @@ Column {
 
     UploadsSection {
         width: root.width
-        queue: root.app.model.uploads
-        copiedID: root.app.copiedUploadID
-        onOpen: id => root.app.model.openUpload(id)
-        onCopyLink: id => root.app.model.copyUploadLink(id)
-        onOpenTrash: root.app.model.openGoogleDriveTrash()
+        rows: root.app.uploads
     }
     Repeater {
         model: root.app.results
         delegate: ResultRow {
             id: row
-            required property var model
-            objectName: "row-" + row.model.id
+            objectName: "row-" + row.rowID
             width: root.width
             height: 70
-            result: row.model
-            folderPath: row.model.folderPath
-            downloadState: row.model.downloadState
-            settings: root.app.model.settings
-            isSelected: root.app.selection === row.model.id
-            rowAction: root.app.model.rowAction
-            linkCopied: root.app.copiedLinkID === row.model.id
-            onOpen: root.app.model.open(row.model.id, true)
-            onDownload: root.app.model.downloadAction(row.model.id)
-            onCopyLink: root.app.model.copyLink(row.model.id)
-            onOpenFolder: url => root.app.model.openFolder(url)
+            downloadHelp: row.downloadButtonHovered ? root.app.results.downloadHelp(row.rowID) : ""
+            onOpen: root.app.results.open(row.rowID)
+            onDownload: root.app.results.download(row.rowID)
+            onCopyLink: root.app.results.copyLink(row.rowID)
+            onOpenFolder: item => root.app.results.openFolder(row.rowID, item)
         }
     }
 }
@@ -74,7 +65,7 @@ QQuickItem *withText(QQuickItem *root, const QString &text)
 QQuickItem *chip(QQuickItem *root, const QString &title)
 {
     return firstShown(root, [&](QQuickItem *item) {
-        return item->property("title").toString() == title && item->property("isChosen").isValid();
+        return item->property("title").toString() == title && item->property("record").isValid();
     });
 }
 
@@ -95,6 +86,7 @@ private slots:
     void cleanup();
     void resultRowFollowsItsFile();
     void uploadRowButtonsReachTheQueue();
+    void uploadStopKeepsItsPlaceWhileProgressArrives();
 
 private:
     QQuickItem *row(const QString &id) const
@@ -131,10 +123,12 @@ private:
         }
         click(item);
     }
+    // The download button's help tag, as the row reads it when the pointer arrives; empty while
+    // the row shows no download button.
     QString downloadHelp(const QString &id) const
     {
         QQuickItem *button = downloadButton(id);
-        return button && button->isVisible() ? button->property("help").toString() : QString();
+        return button && button->isVisible() ? m_app->results()->downloadHelp(id) : QString();
     }
 
     std::unique_ptr<ModelHarness> m_harness;
@@ -207,15 +201,7 @@ void RowWiringTest::resultRowFollowsItsFile()
 void RowWiringTest::uploadRowButtonsReachTheQueue()
 {
     ModelHarness &h = *m_harness;
-    QVERIFY(h.startSignedIn());
-    QFile report(m_dir.filePath("report.pdf"));
-    QVERIFY(report.open(QIODevice::WriteOnly));
-    report.write("%PDF");
-    report.close();
-    h.model->uploadFiles(QStringList{report.fileName()}, UploadQueue::Destination::myDrive());
-    QVERIFY(ModelHarness::eventually([&] { return h.auth->scopeReads.size() == 1; }));
-    h.auth->scopeReads.at(0).resolve(QSet<QString>{GoogleOAuthConfig::fileScope});
-    QVERIFY(ModelHarness::eventually([&] { return h.uploads->uploads.size() == 1; }));
+    QVERIFY(startUpload());
 
     // While it runs, the ring stops it.
     QTRY_VERIFY(withText(m_view.root(), QStringLiteral("report.pdf")));
@@ -237,6 +223,33 @@ void RowWiringTest::uploadRowButtonsReachTheQueue()
     QTRY_VERIFY(withText(m_view.root(), QStringLiteral("Moving to Google Drive's trash…")));
     QVERIFY(!withSymbol(m_view.root(), QStringLiteral("trash.circle")));
     QVERIFY(!withSymbol(m_view.root(), QStringLiteral("arrow.up.right.circle")));
+}
+
+void RowWiringTest::uploadStopKeepsItsPlaceWhileProgressArrives()
+{
+    ModelHarness &h = *m_harness;
+    QVERIFY(startUpload());
+    const auto ring = [&] {
+        return firstShown(m_view.root(),
+                          [](QQuickItem *item) { return item->objectName() == QStringLiteral("uploadStop"); });
+    };
+    QTRY_VERIFY(ring());
+    const QPointer<QQuickItem> stop = ring();
+
+    // Ten reports a second: the ring stays the same control, its fraction moving.
+    const auto progress = h.uploads->uploads.at(0).args.progress;
+    for (int step = 1; step <= 10; ++step) {
+        progress(UploadProgress{step, 20});
+        QTest::qWait(100);
+        QVERIFY(stop);
+        QCOMPARE(ring(), stop.data());
+    }
+    QTRY_VERIFY(qAbs(firstShown(stop, [](QQuickItem *item) { return item->property("fraction").isValid(); })
+                         ->property("fraction")
+                         .toDouble() -
+                     0.5) < 0.01);
+    click(stop);
+    QTRY_VERIFY(!h.model->uploads()->items().at(0).state.isActive());
 }
 
 QTEST_MAIN(RowWiringTest)

@@ -257,7 +257,6 @@ void SearchPanelViewTest::standInsHaveTheRealNames_data()
     QTest::newRow("model") << &FakeAppModel::staticMetaObject << &AppModel::staticMetaObject;
     QTest::newRow("settings") << &FakeAppSettings::staticMetaObject << &AppSettings::staticMetaObject;
     QTest::newRow("the model's face") << &FakeAppPresenter::staticMetaObject << &AppModelPresenter::staticMetaObject;
-    QTest::newRow("result rows") << &FakeResultList::staticMetaObject << &ResultListModel::staticMetaObject;
     QTest::newRow("controller") << &FakePanelController::staticMetaObject << &SearchPanelController::staticMetaObject;
 }
 

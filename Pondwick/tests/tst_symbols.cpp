@@ -1,9 +1,9 @@
 #include "Model/QuickAction.h"
 #include "Window/Kit/FileKind.h"
-#include "Window/Rows/ResultRowPresenter.h"
+#include "Window/Rows/ResultRowRules.h"
 #include "Window/Kit/SymbolIcon.h"
 #include "Window/Kit/SymbolTable.h"
-#include "Window/Uploads/UploadRowPresenter.h"
+#include "Window/Uploads/UploadRowRules.h"
 #include "Window/SearchField/ViewSizeButtonPresenter.h"
 
 #include <QDir>
@@ -94,9 +94,9 @@ void addRowSymbols(const std::function<void(const QString &, const QString &)> &
     file.webViewURL = QUrl(QStringLiteral("https://drive.google.com/file/d/f/view"));
     for (const auto &download : downloads) {
         for (const bool hovered : {false, true})
-            add(DownloadButtonPresenter::icon(download, hovered, 22).symbol, QStringLiteral("download button"));
+            add(DownloadButtonRules::icon(download, hovered, 22).symbol, QStringLiteral("download button"));
         for (const bool copied : {false, true}) {
-            for (const auto &chip : ResultRowPresenter::chips(file, download, true, AppModel::RowAction::Open, copied))
+            for (const auto &chip : ResultRowRules::chips(file, download, true, AppModel::RowAction::Open, copied))
                 add(chip.downloadIcon ? chip.downloadIcon->symbol : chip.symbol, QStringLiteral("row action chips"));
         }
     }
@@ -108,7 +108,7 @@ void addRowSymbols(const std::function<void(const QString &, const QString &)> &
         UploadQueue::Item item;
         item.state = state;
         for (const bool copied : {false, true}) {
-            for (const auto &control : UploadRowPresenter::controls(item, copied))
+            for (const auto &control : UploadRowRules::controls(item, copied))
                 add(control.symbol, QStringLiteral("upload row controls"));
         }
     }

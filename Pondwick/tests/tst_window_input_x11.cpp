@@ -2,7 +2,8 @@
 // program with its real model and Drive client, Google's servers replaced by the fake server on
 // 127.0.0.1 and the sign-in by a stand-in. Each case of the one table names the window state it
 // starts from and the hand's moves; the hand moves, hovers, presses and releases as a user's does.
-// A case is a name, a state and a member function; add one by adding a row to input_data().
+// A case is a name, the state it starts from and a member function; add one by adding a row to
+// input_data() (and a Start, when none fits).
 
 #include "support/SmallDrive.h"
 #include "support/X11Program.h"
@@ -13,8 +14,10 @@
 #include "Platform/X11Connection.h"
 #include "Window/Panel/SearchPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -48,6 +51,17 @@ bool isShown(const QQuickItem &item)
     return item.isVisible() && item.width() > 0 && item.height() > 0 && item.opacity() > 0;
 }
 
+// A screen reader's press: the press action of the item's accessibility interface.
+bool pressThroughAccessibility(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
 QPoint centerOnScreen(const QQuickItem &item)
 {
     return item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2)).toPoint();
@@ -79,8 +93,14 @@ private slots:
     void input();
 
 private:
-    // ----- The cases
-    void copyLinkChipOnUnselectedRow();
+    // ----- The cases. The row is the case's: the result "invoice-2", not selected, or the Start
+    // tab's most recent file.
+    void copyLinkChip();
+    void downloadChip();
+    void folderButton();
+    void stopWhileProgressArrives();
+    void accessiblePressLoadMore();
+    void accessiblePressContinueInBrowser();
 
     // ----- The window
     void startAt(Start start);
@@ -90,6 +110,21 @@ private:
     }
     // The shown result row of that result, none while the list has not made it.
     QQuickItem *resultRow(const QString &id) const;
+    // The case's row and its file.
+    QString rowFile() const
+    {
+        return m_start == Start::startTab ? QStringLiteral("plan") : QStringLiteral("invoice-2");
+    }
+    QQuickItem *caseRow() const
+    {
+        if (m_start != Start::startTab)
+            return resultRow(rowFile());
+        QQuickItem *row = item(QStringLiteral("recentFileRow"));
+        return row && isShown(*row) ? row : nullptr;
+    }
+    // Onto the case's row, then onto its control: true when the control showed and stayed itself.
+    bool hoverOnto(QQuickItem *row, const std::function<QQuickItem *()> &findControl, QPointer<QQuickItem> &control);
+    void click();
     // The shown control of a row, by its object name.
     static QQuickItem *control(QQuickItem *row, const QString &objectName)
     {
@@ -109,6 +144,8 @@ private:
     std::shared_ptr<FakeAuth> m_auth;
     QList<QUrl> m_opened;
     QPoint m_pointer;
+    Start m_start = Start::results;
+    QByteArray m_slowBytes = QByteArray(1024 * 1024, 'p');
 };
 
 Q_DECLARE_METATYPE(WindowInputX11Test::Case)
@@ -144,6 +181,7 @@ void WindowInputX11Test::cleanupTestCase()
 
 void WindowInputX11Test::startAt(Start start)
 {
+    m_start = start;
     m_drive = std::make_unique<SmallDrive>();
     SmallDrive &drive = *m_drive;
     QVERIFY(drive.server.isListening());
@@ -151,12 +189,21 @@ void WindowInputX11Test::startAt(Start start)
     drive.addFolder(QStringLiteral("f-finance"), QStringLiteral("Finance"), QStringLiteral("f-root"));
     drive.addFile(QStringLiteral("plan"), QStringLiteral("Plan.pdf"), QStringLiteral("application/pdf"),
                   QStringLiteral("f-finance"), "%PDF plan", true);
-    for (int i = 1; i <= 3; ++i) {
+    // More invoices than a page holds: the list ends with Load More and the browser row.
+    for (int i = 1; i <= SearchRequest::defaultPageSize + 5; ++i) {
         const QString number = QString::number(i);
         drive.addFile(QStringLiteral("invoice-") + number, QStringLiteral("Invoice %1.pdf").arg(number),
                       QStringLiteral("application/pdf"), QStringLiteral("f-finance"),
                       "%PDF invoice " + number.toUtf8());
     }
+    // The second invoice's bytes come slowly, a progress report every tenth of a second.
+    drive.drive.setContent(QStringLiteral("invoice-2"), m_slowBytes);
+    drive.server.route("GET", FakeDrive::filePath(QStringLiteral("invoice-2")), [this](const RecordedRequest &request) {
+        if (request.query().queryItemValue("alt") != QLatin1String("media"))
+            return FakeResponse::json(200, QJsonDocument(*m_drive->drive.file(QStringLiteral("invoice-2"))).toJson());
+        return FakeResponse::text(200, m_slowBytes, "application/pdf")
+            .inSlices(16 * 1024, std::chrono::milliseconds(100));
+    });
 
     m_auth = std::make_shared<FakeAuth>();
     auto client = std::make_shared<GoogleDriveClient>(std::make_shared<CurlHTTPTransport>(m_home.path()), m_auth,
@@ -187,11 +234,12 @@ void WindowInputX11Test::startAt(Start start)
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SignedIn, patience);
         QTRY_VERIFY_WITH_TIMEOUT(!model.results().isEmpty(), patience); // the recent files
+        QTRY_VERIFY_WITH_TIMEOUT(!model.folderPath(model.results().constFirst()).isEmpty(), patience);
     }
     if (start == Start::results) {
         QVERIFY(other->type(QStringLiteral("invoice")));
         QTRY_COMPARE_WITH_TIMEOUT(model.query(), QStringLiteral("invoice"), patience);
-        QTRY_COMPARE_WITH_TIMEOUT(model.results().size(), 3, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(model.results().size(), SearchRequest::defaultPageSize, patience);
         QTRY_VERIFY_WITH_TIMEOUT(model.statusKind() == AppModel::SearchStatusKind::Loaded, patience);
     }
     settle();
@@ -241,8 +289,17 @@ bool WindowInputX11Test::holdsStill(const QPointer<QQuickItem> &control)
 void WindowInputX11Test::input_data()
 {
     QTest::addColumn<Case>("which");
-    QTest::newRow("copy link chip, unselected row")
-        << Case{Start::results, &WindowInputX11Test::copyLinkChipOnUnselectedRow};
+    using T = WindowInputX11Test;
+    QTest::newRow("copy link chip, unselected result") << Case{Start::results, &T::copyLinkChip};
+    QTest::newRow("download chip, unselected result") << Case{Start::results, &T::downloadChip};
+    QTest::newRow("folder name, unselected result") << Case{Start::results, &T::folderButton};
+    QTest::newRow("copy link chip, Start tab's file") << Case{Start::startTab, &T::copyLinkChip};
+    QTest::newRow("download chip, Start tab's file") << Case{Start::startTab, &T::downloadChip};
+    QTest::newRow("folder name, Start tab's file") << Case{Start::startTab, &T::folderButton};
+    QTest::newRow("stop while progress arrives") << Case{Start::results, &T::stopWhileProgressArrives};
+    QTest::newRow("accessible press, Load More") << Case{Start::results, &T::accessiblePressLoadMore};
+    QTest::newRow("accessible press, continue in browser")
+        << Case{Start::results, &T::accessiblePressContinueInBrowser};
 }
 
 void WindowInputX11Test::input()
@@ -254,28 +311,122 @@ void WindowInputX11Test::input()
     (this->*which.run)();
 }
 
-void WindowInputX11Test::copyLinkChipOnUnselectedRow()
+bool WindowInputX11Test::hoverOnto(QQuickItem *row, const std::function<QQuickItem *()> &findControl,
+                                   QPointer<QQuickItem> &control)
 {
-    const QString id = QStringLiteral("invoice-2");
-    QQuickItem *row = resultRow(id);
-    QVERIFY(row);
-    QVERIFY(delegate->model().selection() != std::optional(id));
-
-    // Onto the row, then onto its chip, which stays the same control, shown, while the hand rests
-    // there and trembles a little.
+    if (!row)
+        return false;
     glide(centerOnScreen(*row));
-    QPointer<QQuickItem> chip;
-    QTRY_VERIFY_WITH_TIMEOUT((chip = control(row, QStringLiteral("rowChip:CopyLink"))), patience);
-    glide(centerOnScreen(*chip));
-    QEXPECT_FAIL("", "the row's chips are made anew while the pointer moves over them", Abort);
-    QVERIFY(holdsStill(chip));
+    // The row's trailing area changes under the pointer and its chips open: the hand aims once the
+    // row has settled.
+    QTest::qWait(400);
+    if (!QTest::qWaitFor([&] { return (control = findControl()) != nullptr; }, patience))
+        return false;
+    glide(centerOnScreen(*control));
+    return holdsStill(control) && control->contains(control->mapFromGlobal(QPointF(m_pointer)));
+}
+
+void WindowInputX11Test::click()
+{
     other->pressButton();
     QTest::qWait(60);
     other->releaseButton();
+}
 
-    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), m_drive->webLink(id), patience);
+void WindowInputX11Test::copyLinkChip()
+{
+    QQuickItem *row = caseRow();
+    QVERIFY(row);
+    QVERIFY(delegate->model().selection() != std::optional(rowFile()));
+    QPointer<QQuickItem> chip;
+    QVERIFY(hoverOnto(
+        row, [&] { return control(row, QStringLiteral("rowChip:CopyLink")); }, chip));
+    click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), m_drive->webLink(rowFile()), patience);
     settle();
     QCOMPARE(m_opened, QList<QUrl>());
+}
+
+void WindowInputX11Test::downloadChip()
+{
+    QQuickItem *row = caseRow();
+    QVERIFY(row);
+    QPointer<QQuickItem> chip;
+    QVERIFY(hoverOnto(
+        row, [&] { return control(row, QStringLiteral("rowChip:Download")); }, chip));
+    click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->model().downloads()->state(rowFile()), patience);
+    settle();
+    QCOMPARE(m_opened, QList<QUrl>());
+}
+
+void WindowInputX11Test::folderButton()
+{
+    QQuickItem *row = caseRow();
+    QVERIFY(row);
+    QPointer<QQuickItem> folder;
+    QVERIFY(hoverOnto(
+        row,
+        [&] {
+            return findItem(row, [](const QQuickItem &item) {
+                return item.property("text") == QStringLiteral("Finance") && item.property("clickable").toBool() &&
+                       isShown(item);
+            });
+        },
+        folder));
+    click();
+
+    QEXPECT_FAIL("", "a click on a folder name still reaches the row under it", Abort);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{QUrl(m_drive->webLink(QStringLiteral("f-finance")))}, patience);
+    settle();
+    QCOMPARE(m_opened.size(), 1);
+    QVERIFY(clipboardText().isEmpty());
+}
+
+void WindowInputX11Test::stopWhileProgressArrives()
+{
+    QQuickItem *row = caseRow();
+    QVERIFY(row);
+    QPointer<QQuickItem> chip;
+    QVERIFY(hoverOnto(
+        row, [&] { return control(row, QStringLiteral("rowChip:Download")); }, chip));
+    click();
+    // The download asks which access the sign-in holds; the stand-in reports none, so it goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_auth->scopeReads.isEmpty(), patience);
+    m_auth->scopeReads.at(0).resolve(std::nullopt);
+    DownloadQueue &downloads = *delegate->model().downloads();
+    const auto progressed = [&] {
+        const DownloadQueue::State *state = downloads.state(rowFile());
+        return state && state->kind == DownloadQueue::StateKind::Downloading && state->fraction.value_or(0) > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(progressed(), patience);
+
+    // The same chip, now Stop, stays under the pointer while the reports arrive; a click stops.
+    QVERIFY(holdsStill(chip));
+    QCOMPARE(chip->property("title").toString(), QStringLiteral("Stop"));
+    click();
+    QTRY_VERIFY_WITH_TIMEOUT(!downloads.state(rowFile()), patience);
+    QCOMPARE(m_opened, QList<QUrl>());
+}
+
+void WindowInputX11Test::accessiblePressLoadMore()
+{
+    QQuickItem *row = item(QStringLiteral("loadMoreRow"));
+    QVERIFY(row);
+    QVERIFY(pressThroughAccessibility(row));
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->model().results().size() > SearchRequest::defaultPageSize, patience);
+}
+
+void WindowInputX11Test::accessiblePressContinueInBrowser()
+{
+    QQuickItem *row = item(QStringLiteral("browserSearchRow"));
+    QVERIFY(row);
+    const std::optional<QUrl> link = delegate->model().browserRowURL();
+    QVERIFY(link);
+    QVERIFY(pressThroughAccessibility(row));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{*link}, patience);
 }
 
 int main(int argc, char *argv[])

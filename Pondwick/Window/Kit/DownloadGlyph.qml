@@ -1,7 +1,7 @@
 import QtQuick
 import Pondwick
 
-// The download icon of a state, as DownloadButtonPresenter describes it: a symbol, the progress
+// The download icon of a state, as DownloadButtonRules describes it: a symbol, the progress
 // ring or the spinner, centred in its square.
 Item {
     id: glyph

@@ -20,11 +20,11 @@ Menu {
     property var items: []
     property Item returnFocus
 
-    // Built from the row's state each time it opens; a row with no item opens nothing.
-    function openFor(row: var, over: Item, x: real, y: real) {
-        menu.rowID = row.id ?? "";
-        menu.items = menu.presenter.menuItems(row.hasDownloadTarget === true, row.webViewURL !== undefined,
-                                              row.downloadState ?? {});
+    // Opens with the items the row's list gives (ResultListModel.menuItems); a row with no item
+    // opens nothing.
+    function openFor(rowID: string, items: var, over: Item, x: real, y: real) {
+        menu.rowID = rowID;
+        menu.items = items;
         if (menu.items.length === 0)
             return;
         menu.returnFocus = over.Window.activeFocusItem;

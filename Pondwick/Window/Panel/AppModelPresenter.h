@@ -5,6 +5,7 @@
 #include "Model/GoogleColor.h"
 #include "Model/QuickAction.h"
 #include "Window/Results/ResultListModel.h"
+#include "Window/Uploads/UploadListModel.h"
 
 #include <QObject>
 #include <QVariant>
@@ -14,7 +15,7 @@ namespace Pondwick {
 
 // The app model as the views read it: `model` for everything QML reads as it is (states,
 // Booleans, enumerations, the queues, the commands), and here the values it cannot (optional
-// texts and flags, the result rows, the row values by id). Every property notifies when the
+// texts and flags, the result rows). Every property notifies when the
 // model's value changes.
 class AppModelPresenter : public QObject {
     Q_OBJECT
@@ -22,6 +23,10 @@ class AppModelPresenter : public QObject {
     QML_UNCREATABLE("made by the program")
     Q_PROPERTY(Pondwick::AppModel *model READ model CONSTANT)
     Q_PROPERTY(Pondwick::ResultListModel *results READ results CONSTANT)
+    // The start view's most recent file: a list of one row, or none.
+    Q_PROPERTY(Pondwick::ResultListModel *recentFile READ recentFile CONSTANT)
+    // The upload rows, one per item of the upload queue.
+    Q_PROPERTY(Pondwick::UploadListModel *uploads READ uploads CONSTANT)
     // The failed search's sentence; empty otherwise.
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
     // The last sign-in failure's sentence; empty when there is none.
@@ -40,8 +45,6 @@ class AppModelPresenter : public QObject {
     Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
     // In the form of the upload list's id role.
     Q_PROPERTY(QString copiedUploadID READ copiedUploadID NOTIFY copiedUploadIDChanged)
-    // The fields of the start view's most recent file, keyed as the result roles; empty when none.
-    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
     // The AppModel.RowAction values of the selected result row.
     Q_PROPERTY(QVariantList selectionRowActions READ selectionRowActions NOTIFY selectionRowActionsChanged)
     // The fixed tables: the quick actions (QuickAction gadgets, in menu order), the brand colours
@@ -58,6 +61,8 @@ public:
 
     AppModel *model() const { return m_model; }
     ResultListModel *results() const { return m_results; }
+    ResultListModel *recentFile() const { return m_recentFile; }
+    UploadListModel *uploads() const { return m_uploads; }
     QString statusMessage() const;
     QString signInErrorMessage() const;
     QString openNote() const { return m_model->openNote().value_or(QString()); }
@@ -69,19 +74,12 @@ public:
     QString returnTarget() const { return m_model->returnTarget().value_or(QString()); }
     QString copiedLinkID() const { return m_model->copiedLinkID().value_or(QString()); }
     QString copiedUploadID() const;
-    QVariantMap mostRecentFile() const;
     QVariantList selectionRowActions() const;
     static QVariantList quickActions() { return QuickAction::allForQml(); }
     GoogleColorPalette *colors() const { return m_colors; }
     static QUrl website() { return AppLinks::website(); }
     static QUrl privacyPolicy() { return AppLinks::privacyPolicy(); }
     static QUrl googleConnections() { return AppLinks::googleConnections(); }
-
-    // The row values by result id, for a view outside the result list; empty for a result not
-    // shown. Inside the list, the roles of the same names follow their changes.
-    Q_INVOKABLE QVariantList rowActions(const QString &resultID) const;
-    Q_INVOKABLE QVariantList folderPath(const QString &resultID) const;
-    Q_INVOKABLE QVariantMap downloadState(const QString &resultID) const;
 
 signals:
     void statusChanged();
@@ -95,12 +93,13 @@ signals:
     void returnTargetChanged();
     void copiedLinkIDChanged();
     void copiedUploadIDChanged();
-    void mostRecentFileChanged();
     void selectionRowActionsChanged();
 
 private:
     AppModel *m_model;
     ResultListModel *m_results;
+    ResultListModel *m_recentFile;
+    UploadListModel *m_uploads;
     GoogleColorPalette *m_colors;
 };
 

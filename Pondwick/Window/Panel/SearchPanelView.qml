@@ -171,11 +171,7 @@ Item {
                         objectName: "uploadsSection"
                         width: parent.width
                         visible: (root.model.uploads?.count ?? 0) > 0
-                        queue: root.model.uploads ?? null
-                        copiedID: root.app.copiedUploadID ?? ""
-                        onOpen: id => root.model.openUpload(id)
-                        onCopyLink: id => root.model.copyUploadLink(id)
-                        onOpenTrash: root.model.openGoogleDriveTrash()
+                        rows: root.app.uploads
                     }
                     // The start screen fills this place while the start view shows.
                     Loader {

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Pondwick
 
 // The last row of a result list, which continues the search on Google Drive's web page (or opens the
-// recent files there). The list gives it its height (58), its texts, and handles clicks and keys.
+// recent files there). The list gives it its height (58), its texts, and handles keys;
+// a click or the accessibility press activates it.
 RowFrame {
     id: row
 
@@ -19,10 +20,17 @@ RowFrame {
 
     highlight: presenter.highlight
 
+    // A click on the row or the accessibility press.
+    signal activated
+
+    clickButtons: Qt.LeftButton
+    onBodyClicked: row.activated()
+
     Accessible.role: Accessible.Button
     Accessible.name: presenter.accessibleName
     Accessible.description: presenter.accessibleDescription
     Accessible.selected: row.isSelected
+    Accessible.onPressAction: row.activated()
 
     ListRowPresenter {
         id: presenter

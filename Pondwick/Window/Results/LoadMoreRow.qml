@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Pondwick
 
 // The row that fetches the next page of results: a spinner and "Loading…" while it loads, "Load ↩"
-// while selected. The list gives it its height (52), its title, and handles clicks and keys.
+// while selected. The list gives it its height (52), its title, and handles keys;
+// a click or the accessibility press activates it.
 RowFrame {
     id: row
 
@@ -15,9 +16,16 @@ RowFrame {
 
     highlight: presenter.highlight
 
+    // A click on the row or the accessibility press.
+    signal activated
+
+    clickButtons: Qt.LeftButton
+    onBodyClicked: row.activated()
+
     Accessible.role: Accessible.Button
     Accessible.name: presenter.accessibleName
     Accessible.selected: row.isSelected
+    Accessible.onPressAction: row.activated()
 
     ListRowPresenter {
         id: presenter

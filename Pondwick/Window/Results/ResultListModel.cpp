@@ -1,7 +1,12 @@
 #include "Window/Results/ResultListModel.h"
 
 #include "Model/AppModel.h"
-#include "Window/Kit/QmlValues.h"
+#include "Window/Kit/WhiteAt.h"
+#include "Window/Results/ResultsAreaPresenter.h"
+#include "Window/Results/ResultsPresenter.h"
+#include "Window/Rows/DownloadButtonRules.h"
+#include "Window/Rows/ResultRowRules.h"
+#include "Window/Rows/RowHighlight.h"
 
 #include <algorithm>
 
@@ -9,62 +14,212 @@ namespace Pondwick {
 
 namespace {
 
-template<typename T> QVariant optionalValue(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
+using Rules = ResultRowRules;
+using RowAction = AppModel::RowAction;
 
 const QHash<int, QByteArray> &names()
 {
     static const QHash<int, QByteArray> roles = {
-        {ResultListModel::IdRole, "id"},
+        {ResultListModel::RowIDRole, "rowID"},
         {ResultListModel::NameRole, "name"},
+        {ResultListModel::TitleRole, "title"},
+        {ResultListModel::FactsRole, "facts"},
+        {ResultListModel::AccessibleNameRole, "accessibleName"},
         {ResultListModel::MimeTypeRole, "mimeType"},
-        {ResultListModel::ModifiedTimeRole, "modifiedTime"},
-        {ResultListModel::CreatedTimeRole, "createdTime"},
-        {ResultListModel::ViewedByMeTimeRole, "viewedByMeTime"},
-        {ResultListModel::ParentIDRole, "parentID"},
-        {ResultListModel::OwnerNameRole, "ownerName"},
-        {ResultListModel::OwnerIsMeRole, "ownerIsMe"},
-        {ResultListModel::WebViewURLRole, "webViewURL"},
-        {ResultListModel::DriveIDRole, "driveID"},
-        {ResultListModel::DescriptionRole, "description"},
-        {ResultListModel::SizeRole, "size"},
-        {ResultListModel::CanDownloadRole, "canDownload"},
-        {ResultListModel::IsFolderRole, "isFolder"},
-        {ResultListModel::IsShortcutRole, "isShortcut"},
-        {ResultListModel::IsInSharedDriveRole, "isInSharedDrive"},
+        {ResultListModel::ShowsPathLineRole, "showsPathLine"},
+        {ResultListModel::PathKnownRole, "pathKnown"},
+        {ResultListModel::PathItemsRole, "pathItems"},
+        {ResultListModel::IsSelectedRole, "isSelected"},
+        {ResultListModel::IsReturnTargetRole, "isReturnTarget"},
+        {ResultListModel::LinkCopiedRole, "linkCopied"},
+        {ResultListModel::IsDropTargetRole, "isDropTarget"},
+        {ResultListModel::TrailingRole, "trailing"},
+        {ResultListModel::HoveredTrailingRole, "hoveredTrailing"},
+        {ResultListModel::HighlightRole, "restingHighlight"},
+        {ResultListModel::HoveredHighlightRole, "hoveredHighlight"},
+        {ResultListModel::OpenChipRole, "openChip"},
+        {ResultListModel::CopyLinkChipRole, "copyLinkChip"},
+        {ResultListModel::DownloadChipRole, "downloadChip"},
+        {ResultListModel::DownloadChipIconRole, "downloadChipIcon"},
+        {ResultListModel::DownloadIconRole, "downloadIcon"},
+        {ResultListModel::HoveredDownloadIconRole, "hoveredDownloadIcon"},
+        {ResultListModel::ShowsDownloadButtonRole, "showsDownloadButton"},
+        {ResultListModel::DownloadAccessibleNameRole, "downloadAccessibleName"},
+        {ResultListModel::DownloadAccessibleValueRole, "downloadAccessibleValue"},
         {ResultListModel::UploadFolderIDRole, "uploadFolderID"},
-        {ResultListModel::HasDownloadTargetRole, "hasDownloadTarget"},
-        {ResultListModel::DownloadStateRole, "downloadState"},
-        {ResultListModel::RowActionsRole, "rowActions"},
-        {ResultListModel::FolderPathRole, "folderPath"},
     };
     return roles;
 }
 
+// The roles that follow each kind of change.
+const QList<int> markRoles{
+    ResultListModel::IsSelectedRole,
+    ResultListModel::IsReturnTargetRole,
+    ResultListModel::LinkCopiedRole,
+    ResultListModel::IsDropTargetRole,
+    ResultListModel::TrailingRole,
+    ResultListModel::HoveredTrailingRole,
+    ResultListModel::HighlightRole,
+    ResultListModel::HoveredHighlightRole,
+    ResultListModel::OpenChipRole,
+    ResultListModel::CopyLinkChipRole,
+    ResultListModel::DownloadChipRole,
+    ResultListModel::DownloadChipIconRole,
+    ResultListModel::ShowsDownloadButtonRole,
+};
+const QList<int> downloadRoles{
+    ResultListModel::OpenChipRole,
+    ResultListModel::CopyLinkChipRole,
+    ResultListModel::DownloadChipRole,
+    ResultListModel::DownloadChipIconRole,
+    ResultListModel::DownloadIconRole,
+    ResultListModel::HoveredDownloadIconRole,
+    ResultListModel::ShowsDownloadButtonRole,
+    ResultListModel::DownloadAccessibleNameRole,
+    ResultListModel::DownloadAccessibleValueRole,
+};
+const QList<int> pathRoles{ResultListModel::PathKnownRole, ResultListModel::PathItemsRole};
+const QList<int> factRoles{ResultListModel::FactsRole, ResultListModel::AccessibleNameRole};
+
+bool is(const std::optional<QString> &id, const QString &rowID)
+{
+    return id && *id == rowID;
+}
+
+ResultListModel::Trailing trailingValue(Rules::Trailing trailing)
+{
+    switch (trailing) {
+    case Rules::Trailing::dropTarget:
+        return ResultListModel::Trailing::UploadHere;
+    case Rules::Trailing::chips:
+        return ResultListModel::Trailing::Chips;
+    case Rules::Trailing::idle:
+        break;
+    }
+    return ResultListModel::Trailing::Idle;
+}
+
+QVariantMap chipRecord(const std::optional<Rules::Chip> &chip)
+{
+    if (!chip)
+        return {{QStringLiteral("shown"), false}};
+    return {
+        {QStringLiteral("shown"), true},
+        {QStringLiteral("title"), chip->title},
+        {QStringLiteral("isChosen"), chip->isChosen},
+        {QStringLiteral("isOpen"), Rules::chipIsOpen(chip->isChosen, false, chip->showsTitle)},
+        {QStringLiteral("hoveredIsOpen"), Rules::chipIsOpen(chip->isChosen, true, chip->showsTitle)},
+        {QStringLiteral("symbol"), chip->symbol},
+        {QStringLiteral("color"), chip->color},
+        {QStringLiteral("accessibleHint"), chip->accessibilityHint},
+    };
+}
+
+QVariantList pathRecords(const QList<FolderInfo> &folders)
+{
+    const auto record = [](const QString &kind, const QString &text, const QString &help, const QColor &color,
+                           const QColor &hoveredColor, bool clickable, const QString &accessibleName) {
+        return QVariantMap{
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("help"), help},
+            {QStringLiteral("color"), color},
+            {QStringLiteral("hoveredColor"), hoveredColor},
+            {QStringLiteral("clickable"), clickable},
+            {QStringLiteral("shrinks"), kind == QLatin1String("name") || kind == QLatin1String("button")},
+            {QStringLiteral("accessibleName"), accessibleName}};
+    };
+    const QColor plain = whiteAt(0.45);
+    QVariantList items;
+    for (const Rules::PathItem &item : Rules::pathLine(folders)) {
+        if (!items.isEmpty())
+            items.append(record(QStringLiteral("separator"), QStringLiteral("›"), {}, plain, plain, false, {}));
+        switch (item.kind) {
+        case Rules::PathItem::Kind::button:
+            items.append(record(QStringLiteral("button"), item.text, Rules::folderButtonHelp,
+                                Rules::folderButtonColor(false), Rules::folderButtonColor(true), true,
+                                Rules::folderButtonLabel(item.text)));
+            break;
+        case Rules::PathItem::Kind::gap:
+            items.append(record(QStringLiteral("gap"), item.text, item.help, plain, plain, false, item.text));
+            break;
+        case Rules::PathItem::Kind::name:
+            items.append(record(QStringLiteral("name"), item.text, item.help, plain, plain, false, item.text));
+            break;
+        }
+    }
+    return items;
+}
+
 } // namespace
 
-ResultListModel::ResultListModel(AppModel *model, QObject *parent)
-    : QAbstractListModel(parent), m_model(model), m_results(model->results())
+ResultListModel::ResultListModel(AppModel *model, Source source, QObject *parent)
+    : QAbstractListModel(parent), m_model(model), m_source(source), m_now(QDateTime::currentDateTime()),
+      m_selection(model->selection()), m_returnTarget(model->returnTarget()), m_copiedLinkID(model->copiedLinkID())
 {
-    connect(model, &AppModel::resultsChanged, this, &ResultListModel::follow);
-    const QList<int> downloadRoles{DownloadStateRole, RowActionsRole};
-    connect(model->downloads(), &DownloadQueue::stateChanged, this, [this, downloadRoles](const QString &id) {
+    m_results = sourceRows();
+    connect(model, source == Source::results ? &AppModel::resultsChanged : &AppModel::mostRecentFileChanged, this,
+            &ResultListModel::follow);
+    if (source == Source::mostRecentFile)
+        connect(model, &AppModel::resultsChanged, this, &ResultListModel::follow);
+
+    connect(model->downloads(), &DownloadQueue::stateChanged, this, [this](const QString &id) {
         changed([&](const SearchResult &result) { return result.id == id; }, downloadRoles);
     });
     connect(model->downloads(), &DownloadQueue::cleared, this,
-            [this, downloadRoles] { changed([](const SearchResult &) { return true; }, downloadRoles); });
+            [this] { changed([](const SearchResult &) { return true; }, downloadRoles); });
     connect(model->folderPaths(), &FolderPaths::pathChanged, this, [this](const QString &folderID) {
-        changed([&](const SearchResult &result) { return result.parentID == folderID; }, {FolderPathRole});
+        changed([&](const SearchResult &result) { return result.parentID == folderID; }, pathRoles);
     });
     connect(model->folderPaths(), &FolderPaths::cleared, this,
-            [this] { changed([](const SearchResult &) { return true; }, {FolderPathRole}); });
+            [this] { changed([](const SearchResult &) { return true; }, pathRoles); });
+
+    connect(model, &AppModel::selectionChanged, this, [this] {
+        const auto before = std::exchange(m_selection, m_model->selection());
+        markChanged(before, m_selection, markRoles);
+    });
+    connect(model, &AppModel::returnTargetChanged, this, [this] {
+        const auto before = std::exchange(m_returnTarget, m_model->returnTarget());
+        markChanged(before, m_returnTarget, markRoles);
+    });
+    connect(model, &AppModel::copiedLinkIDChanged, this, [this] {
+        const auto before = std::exchange(m_copiedLinkID, m_model->copiedLinkID());
+        markChanged(before, m_copiedLinkID, markRoles);
+    });
+    // Only the selected row shows the chosen chip.
+    connect(model, &AppModel::rowActionChanged, this, [this] { markChanged(m_selection, std::nullopt, markRoles); });
+    connect(model, &AppModel::isHomeChanged, this,
+            [this] { changed([](const SearchResult &) { return true; }, factRoles); });
+}
+
+ResultListModel::ResultListModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
+
+void ResultListModel::setRows(const QList<RowState> &rows)
+{
+    const int before = count();
+    beginResetModel();
+    m_givenRows = rows;
+    m_results.clear();
+    for (const RowState &row : rows)
+        m_results.append(row.result);
+    endResetModel();
+    if (count() != before)
+        emit countChanged();
+}
+
+QList<SearchResult> ResultListModel::sourceRows() const
+{
+    if (m_source == Source::results)
+        return m_model->results();
+    const auto file = m_model->mostRecentFile();
+    return file ? QList<SearchResult>{*file} : QList<SearchResult>{};
 }
 
 void ResultListModel::follow()
 {
-    const QList<SearchResult> &shown = m_model->results();
+    const QList<SearchResult> shown = sourceRows();
     if (shown == m_results)
         return;
     const int before = count();
@@ -72,6 +227,14 @@ void ResultListModel::follow()
         beginInsertRows({}, before, int(shown.size()) - 1);
         m_results = shown;
         endInsertRows();
+    } else if (shown.size() == m_results.size() &&
+               std::ranges::equal(shown, m_results, {}, &SearchResult::id, &SearchResult::id)) {
+        // The same files, some of them changed: their rows stay and take the new values.
+        const QList<SearchResult> old = std::exchange(m_results, shown);
+        for (int row = 0; row < count(); ++row) {
+            if (!(old.at(row) == m_results.at(row)))
+                emit dataChanged(index(row), index(row));
+        }
     } else {
         beginResetModel();
         m_results = shown;
@@ -89,70 +252,207 @@ void ResultListModel::changed(const std::function<bool(const SearchResult &)> &m
     }
 }
 
-QVariant ResultListModel::value(const SearchResult &result, int role) const
+void ResultListModel::markChanged(const std::optional<QString> &before, const std::optional<QString> &after,
+                                  const QList<int> &roles)
 {
-    switch (role) {
-    case IdRole:
-        return result.id;
-    case NameRole:
-        return result.name;
-    case MimeTypeRole:
-        return result.mimeType;
-    case ModifiedTimeRole:
-        return optionalValue(result.modifiedTime);
-    case CreatedTimeRole:
-        return optionalValue(result.createdTime);
-    case ViewedByMeTimeRole:
-        return optionalValue(result.viewedByMeTime);
-    case ParentIDRole:
-        return optionalValue(result.parentID);
-    case OwnerNameRole:
-        return result.owner ? QVariant(result.owner->name) : QVariant();
-    case OwnerIsMeRole:
-        return result.owner ? QVariant(result.owner->isMe) : QVariant();
-    case WebViewURLRole:
-        return result.webViewURL ? QVariant(result.webViewURL->url()) : QVariant();
-    case DriveIDRole:
-        return optionalValue(result.driveID);
-    case DescriptionRole:
-        return optionalValue(result.description);
-    case SizeRole:
-        return optionalValue(result.size);
-    case CanDownloadRole:
-        return result.canDownload;
-    case IsFolderRole:
-        return result.isFolder();
-    case IsShortcutRole:
-        return result.isShortcut();
-    case IsInSharedDriveRole:
-        return result.isInSharedDrive();
-    case UploadFolderIDRole:
-        return optionalValue(result.uploadFolderID());
-    case HasDownloadTargetRole:
-        return result.downloadTarget().has_value();
-    case DownloadStateRole:
-        return QmlValues::downloadState(m_model->downloads()->state(result.id));
-    case RowActionsRole:
-        return QmlValues::rowActions(m_model->rowActions(result));
-    case FolderPathRole:
-        return QmlValues::folderPath(m_model->folderPath(result));
-    default:
-        return {};
-    }
+    changed([&](const SearchResult &result) { return is(before, result.id) || is(after, result.id); }, roles);
 }
 
-QVariantMap ResultListModel::fields(const SearchResult &result) const
+void ResultListModel::setDropFolderID(const QString &id)
 {
-    QVariantMap map;
-    for (auto it = names().cbegin(); it != names().cend(); ++it)
-        map.insert(QString::fromLatin1(it.value()), value(result, it.key()));
-    return map;
+    if (id == m_dropFolderID)
+        return;
+    const QString before = std::exchange(m_dropFolderID, id);
+    markChanged(before.isEmpty() ? std::nullopt : std::optional(before),
+                id.isEmpty() ? std::nullopt : std::optional(id), markRoles);
+    emit dropFolderIDChanged();
+}
+
+void ResultListModel::setNow(const QDateTime &now)
+{
+    if (now == m_now)
+        return;
+    m_now = now;
+    changed([](const SearchResult &) { return true; }, factRoles);
+    emit nowChanged();
+}
+
+const SearchResult *ResultListModel::row(const QString &rowID) const
+{
+    const auto found = std::ranges::find_if(m_results, [&](const SearchResult &result) { return result.id == rowID; });
+    return found == m_results.end() ? nullptr : &*found;
 }
 
 int ResultListModel::indexOf(const QString &id) const
 {
-    const auto found = std::ranges::find_if(m_results, [&](const SearchResult &result) { return result.id == id; });
-    return found == m_results.end() ? -1 : int(found - m_results.begin());
+    const SearchResult *found = row(id);
+    return found ? int(found - m_results.constData()) : -1;
+}
+
+void ResultListModel::open(const QString &rowID)
+{
+    if (m_model && row(rowID))
+        m_model->open(rowID, true);
+}
+
+void ResultListModel::copyLink(const QString &rowID)
+{
+    if (m_model && row(rowID))
+        m_model->copyLink(rowID);
+}
+
+void ResultListModel::download(const QString &rowID)
+{
+    if (m_model && row(rowID))
+        m_model->downloadAction(rowID);
+}
+
+void ResultListModel::openFolder(const QString &rowID, int item)
+{
+    const SearchResult *result = row(rowID);
+    if (!m_model || !result)
+        return;
+    // The path items alternate with their separators.
+    const QList<Rules::PathItem> items = Rules::pathLine(m_model->folderPath(*result));
+    if (item < 0 || item % 2 != 0 || item / 2 >= items.size())
+        return;
+    const Rules::PathItem &folder = items.at(item / 2);
+    if (folder.kind == Rules::PathItem::Kind::button)
+        m_model->openFolder(folder.url);
+}
+
+void ResultListModel::rowShown(const QString &rowID)
+{
+    if (m_model && row(rowID))
+        m_model->loadFolderPath(rowID);
+}
+
+QString ResultListModel::downloadHelp(const QString &rowID) const
+{
+    const SearchResult *result = row(rowID);
+    if (!m_model || !result)
+        return {};
+    const DownloadQueue::State *state = m_model->downloads()->state(rowID);
+    return DownloadButtonRules::hint(state ? std::optional(*state) : std::nullopt, result->size,
+                                     DownloadPlaceHint::of(*m_model->settings()));
+}
+
+QVariantList ResultListModel::menuItems(const QString &rowID) const
+{
+    const int index = indexOf(rowID);
+    if (index < 0)
+        return {};
+    const RowState entry = state(index);
+    const SearchResult *result = &entry.result;
+    QVariantList items;
+    for (const auto &item :
+         ResultsPresenter::contextMenu(result->downloadTarget().has_value(), result->webViewURL.has_value(),
+                                       entry.download ? std::optional(entry.download->kind) : std::nullopt))
+        items.append(
+            QVariantMap{{QStringLiteral("command"), int(item.command)}, {QStringLiteral("title"), item.title}});
+    return items;
+}
+
+ResultListModel::RowState ResultListModel::state(int row) const
+{
+    if (!m_model) {
+        RowState given = m_givenRows.at(row);
+        given.isDropTarget = ResultsAreaPresenter::isDropTarget(m_dropFolderID, given.result.id);
+        return given;
+    }
+    RowState state;
+    state.result = m_results.at(row);
+    const QString &id = state.result.id;
+    state.folders = m_model->folderPath(state.result);
+    if (const DownloadQueue::State *download = m_model->downloads()->state(id))
+        state.download = *download;
+    state.isSelected = is(m_selection, id);
+    state.isReturnTarget =
+        m_source == Source::results &&
+        ResultsAreaPresenter::isReturnTarget(m_selection.value_or(QString()), m_returnTarget.value_or(QString()), id);
+    state.linkCopied = is(m_copiedLinkID, id);
+    state.isDropTarget = ResultsAreaPresenter::isDropTarget(m_dropFolderID, id);
+    state.showsOpenedTime = m_source == Source::mostRecentFile || m_model->isHome();
+    state.rowAction = m_model->rowAction();
+    state.now = m_now;
+    return state;
+}
+
+QVariant ResultListModel::display(const RowState &state, int role)
+{
+    const SearchResult &result = state.result;
+    const auto &download = state.download;
+    const bool isSelected = state.isSelected;
+    const bool linkCopied = state.linkCopied;
+    const bool isDropTarget = state.isDropTarget;
+    const auto chip = [&](RowAction action) -> std::optional<Rules::Chip> {
+        for (const Rules::Chip &chip : Rules::chips(result, download, isSelected, state.rowAction, linkCopied)) {
+            if (chip.action == action)
+                return chip;
+        }
+        return std::nullopt;
+    };
+
+    switch (role) {
+    case RowIDRole:
+        return result.id;
+    case NameRole:
+        return result.name;
+    case TitleRole:
+        return Rules::title(result);
+    case FactsRole:
+        return Rules::facts(result, state.showsOpenedTime, state.now);
+    case AccessibleNameRole:
+        return Rules::accessibilityLabel(Rules::title(result), Rules::facts(result, state.showsOpenedTime, state.now));
+    case MimeTypeRole:
+        return result.mimeType;
+    case ShowsPathLineRole:
+        return result.parentID.has_value();
+    case PathKnownRole:
+        return !state.folders.isEmpty();
+    case PathItemsRole:
+        return pathRecords(state.folders);
+    case IsSelectedRole:
+        return isSelected;
+    case IsReturnTargetRole:
+        return state.isReturnTarget;
+    case LinkCopiedRole:
+        return linkCopied;
+    case IsDropTargetRole:
+        return isDropTarget;
+    case TrailingRole:
+        return int(trailingValue(Rules::trailing(isDropTarget, isSelected, false, linkCopied)));
+    case HoveredTrailingRole:
+        return int(trailingValue(Rules::trailing(isDropTarget, isSelected, true, linkCopied)));
+    case HighlightRole:
+        return RowHighlight::opacity(isDropTarget, isSelected, false);
+    case HoveredHighlightRole:
+        return RowHighlight::opacity(isDropTarget, isSelected, true);
+    case OpenChipRole:
+        return chipRecord(chip(RowAction::Open));
+    case CopyLinkChipRole:
+        return chipRecord(chip(RowAction::CopyLink));
+    case DownloadChipRole:
+        return chipRecord(chip(RowAction::Download));
+    case DownloadChipIconRole: {
+        const auto downloadChip = chip(RowAction::Download);
+        return downloadChip && downloadChip->downloadIcon ? downloadChip->downloadIcon->toMap() : QVariantMap();
+    }
+    case DownloadIconRole:
+        return DownloadButtonRules::icon(download, false, DownloadButtonRules::iconSize).toMap();
+    case HoveredDownloadIconRole:
+        return DownloadButtonRules::icon(download, true, DownloadButtonRules::iconSize).toMap();
+    case ShowsDownloadButtonRole:
+        return Rules::isDownloadable(result, download);
+    case DownloadAccessibleNameRole:
+        return DownloadButtonRules::accessibilityLabel(download);
+    case DownloadAccessibleValueRole:
+        return DownloadButtonRules::accessibilityValue(download);
+    case UploadFolderIDRole:
+        return result.uploadFolderID().value_or(QString());
+    default:
+        return {};
+    }
 }
 
 int ResultListModel::rowCount(const QModelIndex &parent) const
@@ -164,7 +464,7 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    return value(m_results.at(index.row()), role);
+    return display(state(index.row()), role);
 }
 
 const QHash<int, QByteArray> &ResultListModel::roles()

@@ -67,12 +67,12 @@ Column {
         detail: presenter.messageDetail
     }
     Item {
-        objectName: "browserSearchRow"
         width: area.width
         height: presenter.browserRowHeight + presenter.listMargin
         visible: presenter.showsBrowserRowUnderMessage
 
         BrowserSearchRow {
+            objectName: "browserSearchRow"
             width: parent.width
             height: presenter.browserRowHeight
             title: presenter.browserTitle
@@ -81,11 +81,7 @@ Column {
             isReturnTarget: presenter.isReturnTarget(area.app.selection, area.app.returnTarget,
                                                      area.model.browserSearchRowID)
             showsDivider: false
-        }
-        MouseArea {
-            width: parent.width
-            height: presenter.browserRowHeight
-            onClicked: area.model.continueInBrowser()
+            onActivated: area.model.continueInBrowser()
         }
     }
 }

@@ -15,11 +15,10 @@ Item {
     // The app model's face (AppModelPresenter) and the model; the area's presenter.
     required property var app
     property var model: app.model
+    readonly property ResultListModel results: app.results
     required property ResultsAreaPresenter presenter
     // The folder row that dragged files are over (the panel's mark); empty when none.
     property string dropFolderID
-    // The time the rows' dates are written against.
-    property date now: clock.now
 
     // The panel's mark is to change to `id`.
     signal dropFolderMarked(string id)
@@ -33,13 +32,26 @@ Item {
         id: clock
         shown: root.visible
     }
+    // The rows' dates are written against the window's clock, and the rows show the panel's mark.
+    Binding {
+        target: root.results
+        property: "now"
+        value: clock.now
+        when: root.visible
+    }
+    Binding {
+        target: root.results
+        property: "dropFolderID"
+        value: root.dropFolderID
+        when: root.visible
+    }
 
     // The row with that id scrolled into view by the smallest movement; the last two rows stand at
     // the end of the list.
     function reveal(id: string) {
         if (id === "")
             return;
-        const index = root.app.results.indexOf(id);
+        const index = root.results.indexOf(id);
         if (index >= 0)
             list.positionViewAtIndex(index, ListView.Contain);
         else if (id === root.model.loadMoreRowID)
@@ -78,66 +90,44 @@ Item {
         bottomMargin: root.presenter.listMargin + end.height
         boundsBehavior: Flickable.StopAtBounds
         // No rows are built while the list is hidden: a row asks for its folder path when shown.
-        model: root.visible ? root.app.results : null
+        model: root.visible ? root.results : null
 
         ScrollBar.vertical: ScrollBar {}
 
-        delegate: Item {
+        delegate: ResultRow {
             id: entry
 
-            required property var model
             required property int index
-            readonly property string rowID: entry.model.id
+            required property string uploadFolderID
 
             objectName: "resultRow"
             width: ListView.view.width
             height: root.presenter.resultRowHeight
+            downloadHelp: entry.downloadButtonHovered ? root.results.downloadHelp(entry.rowID) : ""
 
             // The path is asked for when the row is first shown; the model asks once per folder.
-            Component.onCompleted: root.model.loadFolderPath(entry.rowID)
+            Component.onCompleted: root.results.rowShown(entry.rowID)
+            onOpen: root.results.open(entry.rowID)
+            onOpenFolder: item => root.results.openFolder(entry.rowID, item)
+            onDownload: root.results.download(entry.rowID)
+            onCopyLink: root.results.copyLink(entry.rowID)
+            onMenuRequested: (x, y) => menu.openFor(entry.rowID, root.results.menuItems(entry.rowID), entry, x, y)
 
             Connections {
                 target: root
                 function onMenuRequested(index: int) {
                     if (index === entry.index)
-                        menu.openFor(entry.model, entry, entry.width / 2, entry.height / 2);
+                        menu.openFor(entry.rowID, root.results.menuItems(entry.rowID), entry, entry.width / 2,
+                                     entry.height / 2);
                 }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                onClicked: mouse => {
-                    if (mouse.button === Qt.RightButton)
-                        menu.openFor(entry.model, entry, mouse.x, mouse.y);
-                    else
-                        root.model.open(entry.rowID, true);
-                }
-            }
-            ResultRow {
-                anchors.fill: parent
-                result: entry.model
-                folderPath: entry.model.folderPath
-                downloadState: entry.model.downloadState
-                now: root.now
-                settings: root.model.settings
-                isSelected: root.app.selection === entry.rowID
-                isReturnTarget: root.presenter.isReturnTarget(root.app.selection, root.app.returnTarget, entry.rowID)
-                rowAction: root.model.rowAction
-                isDropTarget: root.presenter.isDropTarget(root.dropFolderID, entry.rowID)
-                linkCopied: root.app.copiedLinkID === entry.rowID
-                showsOpenedTime: root.model.isHome
-                onOpen: root.model.open(entry.rowID, true)
-                onOpenFolder: url => root.model.openFolder(url)
-                onDownload: root.model.downloadAction(entry.rowID)
-                onCopyLink: root.model.copyLink(entry.rowID)
-            }
-            FolderDrop {
+            overlay: FolderDrop {
                 anchors.fill: parent
                 presenter: root.presenter
-                folderID: entry.model.uploadFolderID ?? ""
+                folderID: entry.uploadFolderID
                 rowID: entry.rowID
-                name: entry.model.name
+                name: entry.name
                 dropFolderID: root.dropFolderID
                 onMark: id => root.dropFolderMarked(id)
                 onUpload: (urls, folderID, name) => root.model.uploadFiles(urls, folderID, name)
@@ -154,30 +144,27 @@ Item {
 
             Item {
                 id: loadMoreRow
-                objectName: "loadMoreRow"
                 width: parent.width
                 height: root.presenter.loadMoreRowHeight
                 visible: root.model.hasMoreResults
 
                 LoadMoreRow {
+                    objectName: "loadMoreRow"
                     anchors.fill: parent
                     title: root.presenter.loadMoreTitle
                     isLoading: root.model.isLoadingMore
                     isSelected: root.app.selection === root.model.loadMoreRowID
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.model.loadMore()
+                    onActivated: root.model.loadMore()
                 }
             }
             Item {
                 id: browserRow
-                objectName: "browserSearchRow"
                 width: parent.width
                 height: root.presenter.browserRowHeight
                 visible: root.model.showsBrowserSearchRow
 
                 BrowserSearchRow {
+                    objectName: "browserSearchRow"
                     anchors.fill: parent
                     title: root.presenter.browserTitle
                     detail: root.presenter.browserDetail
@@ -185,10 +172,7 @@ Item {
                     isReturnTarget: root.presenter.isReturnTarget(root.app.selection, root.app.returnTarget,
                                                                   root.model.browserSearchRowID)
                     showsDivider: true
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.model.continueInBrowser()
+                    onActivated: root.model.continueInBrowser()
                 }
             }
         }

@@ -2,21 +2,21 @@ import QtQuick
 import QtQuick.Controls
 import Pondwick
 
-// The round download control of an idle result row: its icon, help tag and spoken texts follow the
-// file's download state. Only the circle inside its 32-point square takes the pointer.
+// The round download control of an idle result row: its icon at rest and under the pointer, its
+// help tag and spoken texts, all as the row's list model gives them. Only the circle inside its
+// 32-point square takes the pointer, and a click is the button's alone.
 Item {
     id: button
 
-    // The file's download state as the app model gives it; empty when none was started.
-    property var downloadState: ({})
-    // The file's size in bytes; undefined when Drive gave none.
-    property var size
-    // The settings, whose download place the help tag names.
-    property QtObject settings
+    // DownloadIcon records, at rest and under the pointer.
+    property var icon: ({})
+    property var hoveredIcon: ({})
+    // The help tag shown under the pointer; read by the row when the pointer arrives.
+    property string help
+    property string accessibleName
+    property string accessibleValue
     // The pointer is over the button's circle (the gallery sets it).
     property bool isHovered: hover.hovered
-    // The help tag shown under the pointer.
-    readonly property alias help: presenter.hint
 
     // A click: the download action of the current state (start, stop, show the file, try again).
     signal clicked
@@ -29,31 +29,35 @@ Item {
     }
 
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleName
-    Accessible.description: presenter.accessibleValue
+    Accessible.name: button.accessibleName
+    Accessible.description: button.accessibleValue
     Accessible.onPressAction: button.clicked()
-
-    DownloadButtonPresenter {
-        id: presenter
-        downloadState: button.downloadState
-        size: button.size
-        isHovered: button.isHovered
-        settings: button.settings
-    }
 
     DownloadGlyph {
         anchors.centerIn: parent
-        icon: presenter.icon
+        icon: button.isHovered ? button.hoveredIcon : button.icon
     }
 
     HoverHandler {
         id: hover
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.clicked()
     }
 
-    ToolTip.visible: button.isHovered
-    ToolTip.text: presenter.hint
-    ToolTip.delay: 600
+    // The help may hold a message from Google: drawn as plain text.
+    ToolTip {
+        id: tip
+        visible: button.isHovered && button.help !== ""
+        delay: 600
+        text: button.help
+        contentItem: Text {
+            text: tip.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: tip.font
+            color: tip.palette.toolTipText
+        }
+    }
 }

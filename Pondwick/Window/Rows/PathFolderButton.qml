@@ -1,22 +1,24 @@
 import QtQuick
 import Pondwick
 
-// A folder's name in a result row's path line, which opens the folder in the browser. Its colour and
-// underline come from the row, which hears of the pointer through `hovered`. The path line's other
-// texts (a folder without a web page, the gap, the separators) use it unclickable.
+// A folder's name in a result row's path line, which opens the folder in the browser: brighter and
+// underlined under the pointer. The path line's other texts (a folder without a web page, the gap,
+// the separators) use it unclickable. A click is the button's alone.
 TruncatedText {
     id: button
 
     property string accessibleName
-    property bool underlined
     // Opens its folder; false for the line's plain texts.
     property bool clickable: true
+    property color restingColor
+    property color hoveredColor
     readonly property alias hovered: hover.hovered
 
     signal clicked
 
     elide: Text.ElideMiddle
-    font.underline: button.underlined
+    font.underline: button.clickable && button.hovered
+    color: button.hovered ? button.hoveredColor : button.restingColor
 
     Accessible.role: button.clickable ? Accessible.Button : Accessible.StaticText
     Accessible.name: button.accessibleName
@@ -29,6 +31,7 @@ TruncatedText {
     }
     TapHandler {
         enabled: button.clickable
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.clicked()
     }
 }

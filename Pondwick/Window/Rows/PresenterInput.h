@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Window/Rows/RowValues.h"
+#include <QJSValue>
 
 #include <QVariant>
 
@@ -13,7 +13,8 @@ namespace Pondwick {
 template<typename Owner, typename T> void setInput(Owner *owner, T &field, T value, void (Owner::*changed)())
 {
     if constexpr (std::is_same_v<T, QVariant>)
-        value = RowValues::plain(value);
+        value =
+            value.metaType() == QMetaType::fromType<QJSValue>() ? value.template value<QJSValue>().toVariant() : value;
     if (field == value)
         return;
     field = std::move(value);

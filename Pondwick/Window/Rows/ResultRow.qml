@@ -8,74 +8,75 @@ import Pondwick
 // One Drive file in the window's lists: its icon, name, facts line and folder path, and a trailing
 // area that changes with the row's state (the Return hint and the download button while idle, the
 // action chips while selected, hovered or just copied, "Upload here" while files are dragged over a
-// folder). It holds no state but the pointer's; its parent passes every value and hears the clicks
-// through the signals. The list owns clicks on the row body and the context menu.
+// folder). It draws what its list model decided, a role per property; the pointer only chooses
+// between the values at rest and under it. Each action is a signal the list turns into one call on
+// its model by the row's id.
 RowFrame {
     id: row
 
-    // The file: a record with the result list's roles (the list's model data, or a map).
-    property var result: ({})
-    // The folders above the file, root first: records with name, webViewURL and isSharedDriveRoot;
-    // empty until the app model has resolved the path.
-    property var folderPath: []
-    // The file's download state as the app model gives it; empty when none was started.
-    property var downloadState: ({})
-    // The time the facts line is written against: the window's clock.
-    property date now
-    // The row is the app model's selection.
-    property bool isSelected
+    required property string rowID
+    required property string title
+    required property string facts
+    required property string accessibleName
+    required property string mimeType
+    required property string name
+    // The file has a parent folder: the path line keeps its place, shown once the path is known.
+    required property bool showsPathLine
+    required property bool pathKnown
+    // The path line after its folder symbol: records with kind, text, help, color, hoveredColor,
+    // clickable, shrinks and accessibleName.
+    required property var pathItems
+    required property bool isSelected
+    required property bool isDropTarget
+    // ResultListModel.Trailing values, at rest and under the pointer.
+    required property int trailing
+    required property int hoveredTrailing
+    required property real restingHighlight
+    required property real hoveredHighlight
+    // The chips' records and the download chip's glyph.
+    required property var openChip
+    required property var copyLinkChip
+    required property var downloadChip
+    required property var downloadChipIcon
+    // The idle download button.
+    required property bool showsDownloadButton
+    required property var downloadIcon
+    required property var hoveredDownloadIcon
+    required property string downloadAccessibleName
+    required property string downloadAccessibleValue
     // Nothing is selected and Return would open this row.
-    property bool isReturnTarget
-    // The AppModel.RowAction value that Return runs on the selected row.
-    property int rowAction
-    // Files are dragged over this row (only folder rows accept drops).
-    property bool isDropTarget
-    // The file's link was copied a moment ago.
-    property bool linkCopied
-    // The start view shows: the facts line prefers the time the user last opened the file.
-    property bool showsOpenedTime
-    // The settings, whose download place the download button's help tag names.
-    property QtObject settings
+    required property bool isReturnTarget
+    // The download button's help tag; the list reads it when the pointer arrives.
+    property string downloadHelp
+    readonly property alias downloadButtonHovered: downloadButton.isHovered
 
-    // Open the file: the Open chip and the accessibility action.
+    readonly property int shownTrailing: row.hovered ? row.hoveredTrailing : row.trailing
+
+    // Open the file: a click on the body, the Open chip and the accessibility action.
     signal open
-    // Open one folder of the path, given its web link.
-    signal openFolder(url url)
+    // Open the folder of the path item at `item`.
+    signal openFolder(int item)
     // The download action of the file's current state: the Download chip and the download button.
     signal download
     // Copy the file's web link: the Copy Link chip.
     signal copyLink
+    // A right click on the body, at a point of the row.
+    signal menuRequested(real x, real y)
 
-    highlight: presenter.highlight
-    showsBorder: presenter.showsDropBorder
-
-    ResultRowPresenter {
-        id: presenter
-        result: row.result
-        folderPath: row.folderPath
-        downloadState: row.downloadState
-        now: row.now
-        isSelected: row.isSelected
-        isReturnTarget: row.isReturnTarget
-        isHovered: row.hovered
-        isDropTarget: row.isDropTarget
-        linkCopied: row.linkCopied
-        showsOpenedTime: row.showsOpenedTime
-        rowAction: row.rowAction
-        // Each path item's uncut width, read again when an item's text changes.
-        pathNaturalWidths: {
-            const widths = [];
-            for (let i = 0; i < segments.count; ++i)
-                widths.push(segments.itemAt(i)?.implicitWidth ?? 0);
-            return widths;
-        }
-        pathAvailableWidth: segmentsRow.width
+    highlight: row.hovered ? row.hoveredHighlight : row.restingHighlight
+    showsBorder: row.isDropTarget
+    clickButtons: Qt.LeftButton | Qt.RightButton
+    onBodyClicked: (button, x, y) => {
+        if (button === Qt.RightButton)
+            row.menuRequested(x, y);
+        else
+            row.open();
     }
 
     FileIcon {
         id: icon
-        mimeType: presenter.mimeType
-        name: presenter.fileName
+        mimeType: row.mimeType
+        name: row.name
     }
 
     ColumnLayout {
@@ -88,14 +89,14 @@ RowFrame {
             spacing: 3
 
             Accessible.role: Accessible.Button
-            Accessible.name: presenter.accessibleName
+            Accessible.name: row.accessibleName
             Accessible.description: icon.label
             Accessible.selected: row.isSelected
             Accessible.onPressAction: row.open()
 
             TruncatedText {
                 Layout.fillWidth: true
-                text: presenter.title
+                text: row.title
                 elide: Text.ElideMiddle
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
@@ -103,24 +104,34 @@ RowFrame {
             }
             TruncatedText {
                 Layout.fillWidth: true
-                text: presenter.facts
+                text: row.facts
                 font.pixelSize: 13
                 color: Qt.rgba(1, 1, 1, 0.62)
             }
         }
 
         // Keeps its place while the path loads, so the row does not grow when it arrives. The
-        // line asks for the width its items take uncut; when it gets less, the presenter shares it
-        // out among the folder names.
+        // line asks for the width its items take uncut; when it gets less, the folder names share
+        // it out.
         Item {
             id: pathLine
             Layout.fillWidth: true
-            implicitWidth: folderSymbol.width + pathLine.spacing + presenter.pathNaturalWidth
+            implicitWidth: folderSymbol.width + pathLine.spacing + pathLine.naturalWidth
             implicitHeight: Math.max(folderSymbol.height, placeholder.implicitHeight, segmentsRow.implicitHeight)
-            visible: presenter.showsPathLine
-            opacity: presenter.pathKnown ? 1 : 0
+            visible: row.showsPathLine
+            opacity: row.pathKnown ? 1 : 0
 
             readonly property real spacing: 5
+            // Each item's uncut width, in the order of the items.
+            readonly property var naturalWidths: {
+                const widths = [];
+                for (let i = 0; i < segments.count; ++i)
+                    widths.push(Math.ceil(segments.itemAt(i)?.implicitWidth ?? 0));
+                return widths;
+            }
+            readonly property real naturalWidth: RowRules.pathWidth(pathLine.naturalWidths, pathLine.spacing)
+            readonly property var widths: RowRules.fitPathWidths(pathLine.naturalWidths, row.pathItems.map(item => item.shrinks),
+                                                         segmentsRow.width, pathLine.spacing)
 
             SymbolIcon {
                 id: folderSymbol
@@ -132,7 +143,7 @@ RowFrame {
             }
             Text {
                 id: placeholder
-                visible: !presenter.pathKnown
+                visible: !row.pathKnown
                 anchors.left: folderSymbol.right
                 anchors.leftMargin: pathLine.spacing
                 anchors.verticalCenter: parent.verticalCenter
@@ -149,7 +160,7 @@ RowFrame {
 
                 Repeater {
                     id: segments
-                    model: presenter.pathItems
+                    model: row.pathItems
 
                     delegate: PathFolderButton {
                         id: segment
@@ -157,16 +168,16 @@ RowFrame {
                         required property var modelData
                         required property int index
 
-                        width: presenter.pathWidths[segment.index] ?? implicitWidth
-                        elide: segment.modelData.kind === "button" ? Text.ElideMiddle : Text.ElideRight
-                        clickable: segment.modelData.kind === "button"
+                        width: pathLine.widths[segment.index] ?? implicitWidth
+                        elide: segment.modelData.clickable ? Text.ElideMiddle : Text.ElideRight
+                        clickable: segment.modelData.clickable
                         text: segment.modelData.text
                         otherwise: segment.modelData.help
                         accessibleName: segment.modelData.accessibleName
-                        underlined: segment.hovered && segment.modelData.hoveredUnderline
                         font.pixelSize: 13
-                        color: segment.hovered ? segment.modelData.hoveredColor : segment.modelData.color
-                        onClicked: row.openFolder(segment.modelData.url)
+                        restingColor: segment.modelData.color
+                        hoveredColor: segment.modelData.hoveredColor
+                        onClicked: row.openFolder(segment.index)
                     }
                 }
             }
@@ -181,7 +192,7 @@ RowFrame {
     // "Upload here" while files are dragged over the folder.
     Row {
         objectName: "uploadHere"
-        visible: presenter.showsUploadHere
+        visible: row.shownTrailing === ResultListModel.UploadHere
         spacing: 6
 
         SymbolIcon {
@@ -192,62 +203,48 @@ RowFrame {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: presenter.uploadHereText
+            text: RowRules.uploadHere
+            textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.95)
         }
     }
 
-    // The action chips, with no space between them.
+    // The action chips, with no space between them; each keeps its control while it shows.
     Row {
         objectName: "chips"
         Layout.leftMargin: -2
         Layout.rightMargin: -2
-        visible: presenter.showsChips
+        visible: row.shownTrailing === ResultListModel.Chips
 
-        Repeater {
-            model: presenter.chips
-
-            delegate: RowActionChip {
-                id: chip
-
-                required property var modelData
-                required property int index
-
-                objectName: "rowChip:" + chip.modelData.key
-                title: chip.modelData.title
-                isChosen: chip.modelData.isChosen
-                isOpen: presenter.chipIsOpen(chip.modelData.isChosen, chip.hovered, chip.modelData.showsTitle)
-                symbol: chip.modelData.symbol
-                color: chip.modelData.color
-                icon: chip.modelData.icon
-                accessibleHint: chip.modelData.accessibleHint
-                onClicked: {
-                    switch (chip.modelData.action) {
-                    case AppModel.CopyLink:
-                        row.copyLink();
-                        break;
-                    case AppModel.Download:
-                        row.download();
-                        break;
-                    default:
-                        row.open();
-                    }
-                }
-            }
+        RowActionChip {
+            objectName: "rowChip:Open"
+            record: row.openChip
+            onClicked: row.open()
+        }
+        RowActionChip {
+            objectName: "rowChip:CopyLink"
+            record: row.copyLinkChip
+            onClicked: row.copyLink()
+        }
+        RowActionChip {
+            objectName: "rowChip:Download"
+            record: row.downloadChip
+            icon: row.downloadChipIcon
+            onClicked: row.download()
         }
     }
 
     // Idle: the Return hint and the download button.
     Row {
         objectName: "idle"
-        visible: presenter.showsIdle
+        visible: row.shownTrailing === ResultListModel.Idle
         spacing: 12
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            visible: presenter.showsReturnHint
+            visible: row.isReturnTarget
             text: "↩"
             font.pixelSize: 13
             font.weight: Font.Medium
@@ -258,16 +255,19 @@ RowFrame {
                 id: returnHover
             }
             ToolTip.visible: returnHover.hovered
-            ToolTip.text: presenter.returnHint
+            ToolTip.text: RowRules.returnHint
             ToolTip.delay: 600
         }
         DownloadButton {
+            id: downloadButton
             objectName: "downloadButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: presenter.showsDownloadButton
-            downloadState: row.downloadState
-            size: presenter.size
-            settings: row.settings
+            visible: row.showsDownloadButton
+            icon: row.downloadIcon
+            hoveredIcon: row.hoveredDownloadIcon
+            help: row.downloadHelp
+            accessibleName: row.downloadAccessibleName
+            accessibleValue: row.downloadAccessibleValue
             onClicked: row.download()
         }
     }

@@ -2,32 +2,29 @@ import QtQuick
 import Pondwick
 
 // A capsule button for one row action: its glyph, and its title while it is open (chosen, hovered
-// or told to stay open). The row decides everything it shows from ResultRowPresenter's chip record.
+// or told to stay open). It draws the chip's record from the row's list model; a click is the
+// chip's alone and never reaches the row below it.
 Item {
     id: chip
 
-    property string title
-    // This chip's action is the one Return runs on the selected row.
-    property bool isChosen
-    // The capsule and the title show.
-    property bool isOpen
-    // The glyph: a symbol in a colour, or the download icon's record (`icon`) for the download chip.
-    property string symbol
-    property color color
-    property var icon
-    // Read while the chip is chosen.
-    property string accessibleHint
+    // The chip's record: shown, title, isChosen, isOpen, hoveredIsOpen, symbol, color, accessibleHint.
+    property var record: ({})
+    // The download chip's glyph (a DownloadIcon record); empty for the others, which draw a symbol.
+    property var icon: ({})
+    readonly property string title: chip.record.title ?? ""
     readonly property alias hovered: hover.hovered
+    readonly property bool isOpen: chip.hovered ? chip.record.hoveredIsOpen === true : chip.record.isOpen === true
 
     signal clicked
 
+    visible: chip.record.shown === true
     implicitWidth: capsule.width + 4
     implicitHeight: 44
 
     Accessible.role: Accessible.Button
     Accessible.name: chip.title
-    Accessible.description: chip.accessibleHint
-    Accessible.selected: chip.isChosen
+    Accessible.description: chip.record.accessibleHint ?? ""
+    Accessible.selected: chip.record.isChosen === true
     Accessible.onPressAction: chip.clicked()
 
     Rectangle {
@@ -60,15 +57,15 @@ Item {
 
             SymbolIcon {
                 anchors.centerIn: parent
-                visible: chip.icon === undefined
-                symbol: chip.symbol
-                color: chip.color
+                visible: chip.icon.kind === undefined
+                symbol: chip.record.symbol ?? ""
+                color: chip.record.color ?? "transparent"
                 size: 22
             }
             DownloadGlyph {
                 anchors.centerIn: parent
-                visible: chip.icon !== undefined
-                icon: chip.icon ?? ({})
+                visible: chip.icon.kind !== undefined
+                icon: chip.icon
             }
         }
         Text {
@@ -93,7 +90,9 @@ Item {
     HoverHandler {
         id: hover
     }
+    // Takes the press for itself, so the row under the chip never sees the click.
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: chip.clicked()
     }
 }

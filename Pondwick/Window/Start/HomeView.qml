@@ -31,7 +31,7 @@ Column {
         id: rules
         homeView: home.model.homeView
         status: home.model.statusKind
-        recentFile: home.app.mostRecentFile
+        recentFile: home.app.recentFile
     }
 
     HomeChips {

@@ -36,19 +36,35 @@ void HomeViewPresenter::setStatusValue(int status)
     setInput(this, m_status, AppModel::SearchStatusKind(status), &HomeViewPresenter::inputsChanged);
 }
 
-void HomeViewPresenter::setRecentFile(const QVariant &file)
+void HomeViewPresenter::setRecentFile(ResultListModel *file)
 {
-    setInput(this, m_recentFile, file, &HomeViewPresenter::inputsChanged);
+    if (file == m_recentFile)
+        return;
+    if (m_recentFile)
+        disconnect(m_recentFile, nullptr, this, nullptr);
+    m_recentFile = file;
+    if (file) {
+        connect(file, &ResultListModel::countChanged, this, &HomeViewPresenter::inputsChanged);
+        connect(file, &ResultListModel::modelReset, this, &HomeViewPresenter::inputsChanged);
+        // Only a change of the row's file itself can move it in or out of a folder; the marks,
+        // the facts and the download do not.
+        connect(file, &ResultListModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.isEmpty() || roles.contains(ResultListModel::ShowsPathLineRole))
+                        emit inputsChanged();
+                });
+    }
+    emit inputsChanged();
 }
 
 bool HomeViewPresenter::hasRecentFile() const
 {
-    return !m_recentFile.toMap().value(QStringLiteral("id")).toString().isEmpty();
+    return m_recentFile && m_recentFile->count() > 0;
 }
 
 bool HomeViewPresenter::recentFileHasFolder() const
 {
-    return !m_recentFile.toMap().value(QStringLiteral("parentID")).toString().isEmpty();
+    return hasRecentFile() && m_recentFile->data(m_recentFile->index(0), ResultListModel::ShowsPathLineRole).toBool();
 }
 
 } // namespace Pondwick

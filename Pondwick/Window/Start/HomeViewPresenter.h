@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Model/AppModel.h"
+#include "Window/Results/ResultListModel.h"
 
 #include <QObject>
-#include <QVariant>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
@@ -17,8 +18,8 @@ class HomeViewPresenter : public QObject {
     Q_PROPERTY(int homeView READ homeViewValue WRITE setHomeViewValue NOTIFY inputsChanged)
     // An AppModel.SearchStatusKind value.
     Q_PROPERTY(int status READ statusValue WRITE setStatusValue NOTIFY inputsChanged)
-    // The most recent file's fields (the app model's face gives them); empty when there is none.
-    Q_PROPERTY(QVariant recentFile READ recentFile WRITE setRecentFile NOTIFY inputsChanged)
+    // The Start tab's most recent file: a list of one row, or none.
+    Q_PROPERTY(Pondwick::ResultListModel *recentFile READ recentFile WRITE setRecentFile NOTIFY inputsChanged)
 
     Q_PROPERTY(bool showsStart READ showsStart NOTIFY inputsChanged)
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY inputsChanged)
@@ -49,8 +50,8 @@ public:
     void setHomeViewValue(int view);
     int statusValue() const { return int(m_status); }
     void setStatusValue(int status);
-    QVariant recentFile() const { return m_recentFile; }
-    void setRecentFile(const QVariant &file);
+    ResultListModel *recentFile() const { return m_recentFile; }
+    void setRecentFile(ResultListModel *file);
 
     bool showsStart() const { return m_homeView == AppModel::HomeView::Start; }
     bool showsContinue() const { return m_homeView == AppModel::HomeView::ContinueWork; }
@@ -69,7 +70,7 @@ private:
 
     AppModel::HomeView m_homeView = AppModel::HomeView::Start;
     AppModel::SearchStatusKind m_status = AppModel::SearchStatusKind::Idle;
-    QVariant m_recentFile;
+    QPointer<ResultListModel> m_recentFile;
 };
 
 } // namespace Pondwick

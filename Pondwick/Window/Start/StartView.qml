@@ -14,31 +14,35 @@ Column {
     required property HomeViewPresenter presenter
 
     readonly property var model: app.model
-    readonly property var recentFile: app.mostRecentFile
-    readonly property string recentID: recentFile.id ?? ""
+    readonly property ResultListModel recent: app.recentFile
     // The folder row that dragged files are over (the panel's mark); empty when none.
     property string dropFolderID
 
     // The panel's mark is to change to `id`.
     signal dropFolderMarked(string id)
 
-    // A newly shown file's folder path is looked up once.
-    onRecentIDChanged: start.loadFolderPath()
-    Component.onCompleted: start.loadFolderPath()
-
-    function loadFolderPath() {
-        if (start.recentID !== "")
-            start.model.loadFolderPath(start.recentID);
-    }
-
     // The menu of the most recent file, as a right click in its middle opens it.
     function openMenu() {
-        menu.openFor(start.recentFile, recentEntry, recentEntry.width / 2, recentEntry.height / 2);
+        const row = recentRow.itemAt(0) as ResultRow;
+        if (row)
+            menu.openFor(row.rowID, start.recent.menuItems(row.rowID), recentEntry, recentEntry.width / 2,
+                         recentEntry.height / 2);
     }
 
     WindowClock {
         id: clock
         shown: start.visible && start.model.panelPresented
+    }
+    // The row's dates are written against the window's clock, and the row shows the panel's mark.
+    Binding {
+        target: start.recent
+        property: "now"
+        value: clock.now
+    }
+    Binding {
+        target: start.recent
+        property: "dropFolderID"
+        value: start.dropFolderID
     }
     // The menu and drop rules of the result lists.
     ResultsAreaPresenter {
@@ -54,40 +58,39 @@ Column {
         height: start.presenter.topEntryHeight
         visible: start.presenter.topEntry === HomeViewPresenter.RecentFile
 
-        ResultRow {
-            objectName: "recentFileRow"
-            anchors.fill: parent
-            result: start.recentFile
-            folderPath: start.recentFile.folderPath ?? []
-            downloadState: start.recentFile.downloadState ?? ({})
-            now: clock.now
-            isSelected: start.recentID !== "" && start.app.selection === start.recentID
-            rowAction: start.model.rowAction
-            isDropTarget: rowRules.isDropTarget(start.dropFolderID, start.recentID)
-            linkCopied: start.recentID !== "" && start.app.copiedLinkID === start.recentID
-            showsOpenedTime: true
-            settings: start.model.settings
-            onOpen: start.model.open(start.recentID, true)
-            onOpenFolder: url => start.model.openFolder(url)
-            onDownload: start.model.downloadAction(start.recentID)
-            onCopyLink: start.model.copyLink(start.recentID)
-        }
-        TapHandler {
-            onTapped: start.model.open(start.recentID, true)
-        }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            onTapped: point => menu.openFor(start.recentFile, recentEntry, point.position.x, point.position.y)
-        }
-        FolderDrop {
-            anchors.fill: parent
-            presenter: rowRules
-            folderID: start.recentFile.uploadFolderID ?? ""
-            rowID: start.recentID
-            name: start.recentFile.name ?? ""
-            dropFolderID: start.dropFolderID
-            onMark: id => start.dropFolderMarked(id)
-            onUpload: (urls, folderID, name) => start.model.uploadFiles(urls, folderID, name)
+        Repeater {
+            id: recentRow
+            model: start.recent
+
+            delegate: ResultRow {
+                id: row
+
+                required property string uploadFolderID
+
+                objectName: "recentFileRow"
+                width: recentEntry.width
+                height: recentEntry.height
+                downloadHelp: row.downloadButtonHovered ? start.recent.downloadHelp(row.rowID) : ""
+
+                // A newly shown file's folder path is looked up once.
+                Component.onCompleted: start.recent.rowShown(row.rowID)
+                onOpen: start.recent.open(row.rowID)
+                onOpenFolder: item => start.recent.openFolder(row.rowID, item)
+                onDownload: start.recent.download(row.rowID)
+                onCopyLink: start.recent.copyLink(row.rowID)
+                onMenuRequested: (x, y) => menu.openFor(row.rowID, start.recent.menuItems(row.rowID), row, x, y)
+
+                overlay: FolderDrop {
+                    anchors.fill: parent
+                    presenter: rowRules
+                    folderID: row.uploadFolderID
+                    rowID: row.rowID
+                    name: row.name
+                    dropFolderID: start.dropFolderID
+                    onMark: id => start.dropFolderMarked(id)
+                    onUpload: (urls, folderID, name) => start.model.uploadFiles(urls, folderID, name)
+                }
+            }
         }
     }
     Item {

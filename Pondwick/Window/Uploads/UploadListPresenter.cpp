@@ -2,8 +2,6 @@
 
 #include "Window/Rows/PresenterInput.h"
 
-#include <QUuid>
-
 #include <algorithm>
 
 namespace Pondwick {
@@ -16,14 +14,6 @@ double UploadListPresenter::listHeight(int count)
 bool UploadListPresenter::listScrolls(int count)
 {
     return count > visibleRows;
-}
-
-bool UploadListPresenter::isCopied(const QVariant &itemID, const QString &copiedID)
-{
-    const QVariant id = RowValues::plain(itemID);
-    const QUuid item =
-        id.metaType() == QMetaType::fromType<QUuid>() ? id.value<QUuid>() : QUuid::fromString(id.toString());
-    return !item.isNull() && item == QUuid::fromString(copiedID);
 }
 
 void UploadListPresenter::setCount(int count)

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
@@ -23,9 +22,6 @@ public:
 
     static double listHeight(int count);
     static bool listScrolls(int count);
-    // A row's link was copied a moment ago: its item is the one the app model names. Identifiers
-    // compare as identifiers, with or without braces.
-    Q_INVOKABLE static bool isCopied(const QVariant &itemID, const QString &copiedID);
 
     using QObject::QObject;
 

@@ -7,31 +7,29 @@ import Pondwick
 
 // One queued file: its icon, its name, a line that says what happens to it, and the buttons that fit
 // its state (stop, try again, open, copy the link, move to Google Drive's trash, open the trash). It
-// holds no state but the pointer's and reports clicks through its signals; it is never highlighted.
+// draws what its list model decided, a role per property, and reports a control's action by its
+// key; it is never highlighted. A progress report changes only the ring's fraction.
 RowFrame {
     id: row
 
-    // The item: a record with the upload queue's roles (the list's model data, or a map).
-    property var item: ({})
-    // The item's link was copied a moment ago.
-    property bool linkCopied
+    required property string itemID
+    required property string name
+    required property string mimeType
+    required property string detail
+    required property color detailColor
+    required property string accessibleName
+    // Left to right: records with kind, action, symbol, help, accessibleName, color, hoveredColor.
+    required property var controls
+    // The stop ring's fraction and spoken value.
+    required property real fraction
+    required property string progressValue
 
-    signal cancel
-    signal retry
-    signal remove
-    signal open
-    signal copyLink
-    signal openTrash
-
-    UploadRowPresenter {
-        id: presenter
-        item: row.item
-        linkCopied: row.linkCopied
-    }
+    // A control's action key (UploadRowRules.Action).
+    signal perform(string action)
 
     FileIcon {
-        mimeType: presenter.mimeType
-        name: presenter.name
+        mimeType: row.mimeType
+        name: row.name
     }
 
     ColumnLayout {
@@ -40,11 +38,11 @@ RowFrame {
         spacing: 3
 
         Accessible.role: Accessible.StaticText
-        Accessible.name: presenter.accessibleName
+        Accessible.name: row.accessibleName
 
         TruncatedText {
             Layout.fillWidth: true
-            text: presenter.name
+            text: row.name
             elide: Text.ElideMiddle
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -52,9 +50,9 @@ RowFrame {
         }
         TruncatedText {
             Layout.fillWidth: true
-            text: presenter.detail
+            text: row.detail
             font.pixelSize: 13
-            color: presenter.detailColor
+            color: row.detailColor
         }
     }
 
@@ -68,7 +66,7 @@ RowFrame {
         spacing: 6
 
         Repeater {
-            model: presenter.controls
+            model: row.controls
 
             delegate: Item {
                 id: control
@@ -93,6 +91,7 @@ RowFrame {
                 // The stop button of an upload in progress: the ring, with its stop square.
                 Item {
                     id: stop
+                    objectName: control.modelData.kind === "ring" ? "uploadStop" : ""
                     anchors.fill: parent
                     visible: control.modelData.kind === "ring"
                     containmentMask: CapsuleHitArea {
@@ -101,14 +100,14 @@ RowFrame {
                     }
                     Accessible.role: Accessible.Button
                     Accessible.name: control.modelData.accessibleName
-                    Accessible.description: control.modelData.accessibleValue
+                    Accessible.description: row.progressValue
                     Accessible.onPressAction: row.perform(control.modelData.action)
 
                     ProgressRing {
                         anchors.centerIn: parent
                         width: 20
                         height: 20
-                        fraction: control.modelData.fraction
+                        fraction: row.fraction
                         isHovered: false
                     }
                     HoverHandler {
@@ -117,6 +116,7 @@ RowFrame {
                     }
                     TapHandler {
                         enabled: stop.visible
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: row.perform(control.modelData.action)
                     }
                     ToolTip.visible: stopHover.hovered
@@ -131,30 +131,6 @@ RowFrame {
                     height: 20
                 }
             }
-        }
-    }
-
-    // One signal per action key of the presenter's controls.
-    function perform(action: string) {
-        switch (action) {
-        case "cancel":
-            row.cancel();
-            break;
-        case "retry":
-            row.retry();
-            break;
-        case "remove":
-            row.remove();
-            break;
-        case "open":
-            row.open();
-            break;
-        case "copyLink":
-            row.copyLink();
-            break;
-        case "openTrash":
-            row.openTrash();
-            break;
         }
     }
 }

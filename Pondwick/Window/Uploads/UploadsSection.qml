@@ -7,21 +7,12 @@ import Pondwick
 
 // The upload rows at the top of the results panel, while the queue holds any item: one row per item
 // in the queue's order, 58 points each, up to four rows tall (scrolling from five on), and a divider
-// below. Each row's stop, retry and remove go to the queue; open, copy and the trash to the signals.
+// below. Each row's controls run their action on the list's model by the item's id.
 ColumnLayout {
     id: uploads
 
-    // The upload queue (AppModel.uploads).
-    property var queue
-    // The identifier of the item whose link was copied a moment ago (AppModel.copiedUploadID).
-    property string copiedID
-
-    // Opens a finished item's file in the browser (AppModel.openUpload), by item identifier.
-    signal open(var id)
-    // Copies a finished item's link (AppModel.copyUploadLink), by item identifier.
-    signal copyLink(var id)
-    // Opens Google Drive's trash (AppModel.openGoogleDriveTrash).
-    signal openTrash
+    // The upload rows (the app model face's uploads).
+    required property UploadListModel rows
 
     spacing: 0
 
@@ -36,7 +27,7 @@ ColumnLayout {
         Layout.topMargin: 10
         Layout.fillWidth: true
         Layout.preferredHeight: presenter.height
-        model: uploads.queue
+        model: uploads.rows
         interactive: presenter.scrolls
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -47,18 +38,9 @@ ColumnLayout {
         delegate: UploadRow {
             id: upload
 
-            required property var model
-
             width: ListView.view.width
             height: presenter.rowHeight
-            item: upload.model
-            linkCopied: presenter.isCopied(upload.model.id, uploads.copiedID)
-            onCancel: uploads.queue.cancel(upload.model.id)
-            onRetry: uploads.queue.retry(upload.model.id)
-            onRemove: uploads.queue.remove(upload.model.id)
-            onOpen: uploads.open(upload.model.id)
-            onCopyLink: uploads.copyLink(upload.model.id)
-            onOpenTrash: uploads.openTrash()
+            onPerform: action => uploads.rows.perform(upload.itemID, action)
         }
     }
 

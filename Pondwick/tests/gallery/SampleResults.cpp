@@ -1,41 +1,39 @@
 #include "SampleResults.h"
 
-#include "Window/Results/ResultListModel.h"
+#include "SampleRecords.h"
 
 namespace Pondwick::Gallery {
 
+SampleResults::SampleResults(QObject *parent) : ResultListModel(parent)
+{
+    connect(this, &SampleResults::samplesChanged, this, &SampleResults::rebuild);
+    connect(this, &ResultListModel::nowChanged, this, &SampleResults::rebuild);
+}
+
 void SampleResults::setRows(const QVariantList &rows)
 {
-    beginResetModel();
     m_rows = rows;
-    endResetModel();
-    emit countChanged();
+    emit samplesChanged();
 }
 
-int SampleResults::indexOf(const QString &id) const
+void SampleResults::rebuild()
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).toMap().value(QStringLiteral("id")).toString() == id)
-            return int(i);
+    QList<RowState> states;
+    for (const QVariant &record : std::as_const(m_rows)) {
+        RowState state;
+        state.result = SampleRecords::searchResult(record);
+        state.folders = SampleRecords::folderPath(SampleRecords::field(record, "folderPath"));
+        state.download = SampleRecords::downloadState(SampleRecords::field(record, "downloadState"));
+        const QString &id = state.result.id;
+        state.isSelected = !id.isEmpty() && id == m_selection;
+        state.isReturnTarget = m_selection.isEmpty() && !id.isEmpty() && id == m_returnTarget;
+        state.linkCopied = !id.isEmpty() && id == m_copiedLinkID;
+        state.showsOpenedTime = m_showsOpenedTime;
+        state.rowAction = AppModel::RowAction(m_rowAction);
+        state.now = now();
+        states.append(state);
     }
-    return -1;
-}
-
-int SampleResults::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant SampleResults::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    return m_rows.at(index.row()).toMap().value(QString::fromLatin1(ResultListModel::roles().value(role)));
-}
-
-QHash<int, QByteArray> SampleResults::roleNames() const
-{
-    return ResultListModel::roles();
+    ResultListModel::setRows(states);
 }
 
 } // namespace Pondwick::Gallery

@@ -2,6 +2,8 @@
 
 #include "Model/UploadQueue.h"
 
+#include <QUuid>
+
 #include <QUrl>
 
 #include <algorithm>
@@ -40,83 +42,58 @@ constexpr int sampleCount = int(std::size(samples));
 
 } // namespace
 
-void SampleUploadList::setCount(int count)
+SampleUploads::SampleUploads(QObject *parent) : UploadListModel(parent)
 {
-    if (count == m_count)
-        return;
-    beginResetModel();
-    m_count = count;
-    endResetModel();
-    emit countChanged();
+    connect(this, &SampleUploads::samplesChanged, this, &SampleUploads::rebuild);
 }
 
-void SampleUploadList::setFirst(int first)
+void SampleUploads::rebuild()
 {
-    if (first == m_first)
-        return;
-    beginResetModel();
-    m_first = first;
-    endResetModel();
-    emit countChanged();
-}
-
-int SampleUploadList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::clamp(m_count, 0, std::max(0, sampleCount - m_first));
-}
-
-QVariant SampleUploadList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const int number = m_first + index.row();
-    const Sample &sample = samples[number];
-    switch (role) {
-    case UploadQueue::IdRole:
+    QList<UploadQueue::Item> items;
+    for (int number = std::max(m_first, 0); number < sampleCount && items.size() < m_count; ++number) {
+        const Sample &sample = samples[number];
+        UploadQueue::Item item;
         // 00000000-0000-0000-0000-000000000001 for the first sample, and so on.
-        return QStringLiteral("00000000-0000-0000-0000-%1").arg(number + 1, 12, 10, QLatin1Char('0'));
-    case UploadQueue::NameRole:
-        return QString::fromUtf8(sample.name);
-    case UploadQueue::MimeTypeRole:
-        return QString::fromLatin1(sample.mimeType);
-    case UploadQueue::StateRole:
-        return QVariant::fromValue(sample.state);
-    case UploadQueue::FractionRole:
-        return sample.fraction;
-    case UploadQueue::MessageRole:
-        return QString::fromUtf8(sample.message);
-    case UploadQueue::WebViewURLRole:
-        return sample.hasLink ? QVariant(QUrl(QStringLiteral("https://drive.google.com/file/d/x/view"))) : QVariant();
-    case UploadQueue::DestinationNameRole:
-        return QString::fromUtf8(sample.folder);
-    case UploadQueue::IsFolderDestinationRole:
-        return *sample.folder != '\0';
-    case UploadQueue::NoteRole:
-        return *sample.note ? QVariant(QString::fromUtf8(sample.note)) : QVariant();
-    default:
-        return {};
+        item.id =
+            QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-%1").arg(number + 1, 12, 10, QLatin1Char('0')));
+        item.name = QString::fromUtf8(sample.name);
+        item.mimeType = QString::fromLatin1(sample.mimeType);
+        if (*sample.folder != '\0')
+            item.destination = UploadQueue::Destination::folder({}, QString::fromUtf8(sample.folder));
+        if (*sample.note)
+            item.note = QString::fromUtf8(sample.note);
+        const UploadedFile file{{},
+                                {},
+                                sample.hasLink
+                                    ? std::optional(QUrl(QStringLiteral("https://drive.google.com/file/d/x/view")))
+                                    : std::nullopt};
+        switch (sample.state) {
+        case Kind::Queued:
+            item.state = UploadQueue::State::queued();
+            break;
+        case Kind::WaitingForAccess:
+            item.state = UploadQueue::State::waitingForAccess();
+            break;
+        case Kind::Uploading:
+            item.state = UploadQueue::State::uploading(sample.fraction);
+            break;
+        case Kind::Finished:
+            item.state = UploadQueue::State::finished(file);
+            break;
+        case Kind::Removing:
+            item.state = UploadQueue::State::removing(file);
+            break;
+        case Kind::Removed:
+            item.state = UploadQueue::State::removed();
+            break;
+        case Kind::Failed:
+            item.state = UploadQueue::State::failed(QString::fromUtf8(sample.message));
+            break;
+        }
+        items.append(item);
     }
-}
-
-QHash<int, QByteArray> SampleUploadList::roleNames() const
-{
-    return {
-        {UploadQueue::IdRole, "id"},
-        {UploadQueue::NameRole, "name"},
-        {UploadQueue::MimeTypeRole, "mimeType"},
-        {UploadQueue::StateRole, "state"},
-        {UploadQueue::FractionRole, "fraction"},
-        {UploadQueue::MessageRole, "message"},
-        {UploadQueue::WebViewURLRole, "webViewURL"},
-        {UploadQueue::DestinationNameRole, "destinationName"},
-        {UploadQueue::IsFolderDestinationRole, "isFolderDestination"},
-        {UploadQueue::NoteRole, "note"},
-    };
-}
-
-SampleUploads::SampleUploads(QObject *parent) : QObject(parent), m_list(new SampleUploadList(this))
-{
-    connect(m_list, &SampleUploadList::countChanged, this, &SampleUploads::countChanged);
+    const QUuid copied = QUuid::fromString(m_copiedID);
+    setItems(items, copied.isNull() ? std::nullopt : std::optional(copied));
 }
 
 } // namespace Pondwick::Gallery

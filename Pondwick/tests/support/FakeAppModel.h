@@ -9,6 +9,8 @@
 #include "Model/AppModel.h"
 #include "Model/GoogleColor.h"
 #include "Model/QuickAction.h"
+#include "Window/Results/ResultListModel.h"
+#include "Window/Uploads/UploadListModel.h"
 
 #include <QMetaEnum>
 #include <QVariantMap>
@@ -237,18 +239,19 @@ private:
 };
 
 // The result rows: none, as the views outside the list need them.
-class FakeResultList : public QAbstractListModel {
+class FakeResultList : public ResultListModel {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    PONDWICK_FAKE_PROPERTY(int, count, Count)
 
 public:
-    Q_INVOKABLE int indexOf(const QString &) const { return -1; }
-    int rowCount(const QModelIndex & = {}) const override { return 0; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    FakeResultList() : ResultListModel(static_cast<QObject *>(nullptr)) {}
+};
 
-signals:
-    void countChanged();
+// The upload rows: none.
+class FakeUploadList : public UploadListModel {
+    Q_OBJECT
+
+public:
+    FakeUploadList() : UploadListModel(static_cast<QObject *>(nullptr)) {}
 };
 
 class FakeAppPresenter : public QObject {
@@ -262,10 +265,10 @@ class FakeAppPresenter : public QObject {
     Q_PROPERTY(QString returnTarget READ returnTarget NOTIFY returnTargetChanged)
     Q_PROPERTY(QString copiedLinkID READ copiedLinkID NOTIFY copiedLinkIDChanged)
     Q_PROPERTY(Pondwick::GoogleColorPalette *colors READ colors CONSTANT)
-    Q_PROPERTY(QVariantMap mostRecentFile READ mostRecentFile NOTIFY mostRecentFileChanged)
+    Q_PROPERTY(QObject *recentFile READ recentFile CONSTANT)
+    Q_PROPERTY(QObject *uploads READ uploads CONSTANT)
     Q_PROPERTY(QVariantList quickActions READ quickActions CONSTANT)
     Q_PROPERTY(QString actionSelection READ actionSelection NOTIFY actionSelectionChanged)
-    PONDWICK_FAKE_PROPERTY(QVariantMap, mostRecentFile, MostRecentFile)
     PONDWICK_FAKE_PROPERTY(QString, selection, Selection)
     PONDWICK_FAKE_PROPERTY(QString, actionSelection, ActionSelection)
     PONDWICK_FAKE_PROPERTY(QString, copiedLinkID, CopiedLinkID)
@@ -273,10 +276,14 @@ class FakeAppPresenter : public QObject {
 public:
     FakeAppModel fakeModel;
     FakeResultList fakeResults;
+    FakeResultList fakeRecentFile;
+    FakeUploadList fakeUploads;
 
     // In the real objects' places: views read them by name only.
     QObject *model() const { return const_cast<FakeAppModel *>(&fakeModel); }
     QObject *results() const { return const_cast<FakeResultList *>(&fakeResults); }
+    QObject *recentFile() const { return const_cast<FakeResultList *>(&fakeRecentFile); }
+    QObject *uploads() const { return const_cast<FakeUploadList *>(&fakeUploads); }
     GoogleColorPalette *colors() const { return const_cast<GoogleColorPalette *>(&m_colors); }
     static QVariantList quickActions() { return QuickAction::allForQml(); }
 
@@ -307,7 +314,6 @@ signals:
     void statusChanged();
     void selectionChanged();
     void returnTargetChanged();
-    void mostRecentFileChanged();
     void actionSelectionChanged();
     void copiedLinkIDChanged();
 

@@ -3,7 +3,7 @@
 // Glyphs of the rows as short texts, so that tables of cases can state what a row draws.
 
 #include "Model/GoogleColor.h"
-#include "Window/Rows/DownloadButtonPresenter.h"
+#include "Window/Rows/DownloadButtonRules.h"
 
 #include <QColor>
 #include <QString>

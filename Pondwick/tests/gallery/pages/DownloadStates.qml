@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Pondwick
+import PondwickGallery
 
 // One downloadable file in each download state: idle with the download button, hovered, and
 // selected with the Download chip chosen (which shows the hovered icon).
@@ -50,12 +51,12 @@ Rectangle {
                     font.pixelSize: 11
                     color: Qt.rgba(1, 1, 1, 0.5)
                 }
-                ResultRow {
-                    x: 120
-                    width: parent.width - 200
-                    height: parent.height
+                SampleResults {
+                    id: sample
                     now: page.now
-                    result: ({
+                    selection: page.chosen ? "f" + line.index : ""
+                    rowAction: AppModel.Download
+                    rows: [{
                             id: "f" + line.index,
                             name: "Budget.pdf",
                             mimeType: "application/pdf",
@@ -64,19 +65,28 @@ Rectangle {
                             modifiedTime: new Date(Date.UTC(2026, 3, 2)),
                             webViewURL: "https://drive.google.com/file/d/f1/view",
                             size: 2400000,
-                            hasDownloadTarget: true
-                        })
-                    downloadState: page.downloads[line.index]
-                    isSelected: page.chosen
-                    rowAction: AppModel.Download
+                            hasDownloadTarget: true,
+                            downloadState: page.downloads[line.index]
+                        }]
                 }
-                DownloadButton {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    downloadState: page.downloads[line.index]
-                    size: 2400000
-                    isHovered: page.hovered
+                Repeater {
+                    model: sample
+
+                    delegate: ResultRow {
+                        id: row
+                        x: 120
+                        width: line.width - 200
+                        height: line.height
+
+                        // Beside the row, at the line's right end.
+                        overlay: DownloadButton {
+                            x: line.width - 24 - width - row.x
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon: row.downloadIcon
+                            hoveredIcon: row.hoveredDownloadIcon
+                            isHovered: page.hovered
+                        }
+                    }
                 }
             }
         }

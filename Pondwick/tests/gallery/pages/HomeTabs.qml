@@ -103,7 +103,7 @@ Rectangle {
     QtObject {
         id: fakeApp
         readonly property QtObject model: fakeModel
-        property var mostRecentFile: page.recentWithFolder
+        readonly property SampleResults recentFile: recentSample
         readonly property var quickActions: actionTable.quickActions
         readonly property SampleResults results: recentResults
         readonly property string statusMessage: ""
@@ -115,6 +115,16 @@ Rectangle {
     SampleResults {
         id: recentResults
         rows: [page.recentWithFolder, page.recentWithoutFolder, page.recentFolder]
+        selection: fakeApp.selection
+        copiedLinkID: fakeApp.copiedLinkID
+        showsOpenedTime: true
+    }
+    SampleResults {
+        id: recentSample
+        rows: [page.recentWithFolder]
+        selection: fakeApp.selection
+        copiedLinkID: fakeApp.copiedLinkID
+        showsOpenedTime: true
     }
     QtObject {
         id: fakeLayout
@@ -150,16 +160,16 @@ Rectangle {
         },
         State {
             name: "startWithoutFolder"
-            PropertyChanges { target: fakeApp; mostRecentFile: page.recentWithoutFolder }
+            PropertyChanges { target: recentSample; rows: [page.recentWithoutFolder] }
         },
         State {
             name: "startLoading"
-            PropertyChanges { target: fakeApp; mostRecentFile: ({}) }
+            PropertyChanges { target: recentSample; rows: [] }
             PropertyChanges { target: fakeModel; statusKind: AppModel.Searching }
         },
         State {
             name: "startNoRecentFiles"
-            PropertyChanges { target: fakeApp; mostRecentFile: ({}) }
+            PropertyChanges { target: recentSample; rows: [] }
         },
         State {
             name: "startRecentFileSelected"
@@ -171,7 +181,7 @@ Rectangle {
         },
         State {
             name: "startDragOverFolder"
-            PropertyChanges { target: fakeApp; mostRecentFile: page.recentFolder }
+            PropertyChanges { target: recentSample; rows: [page.recentFolder] }
             PropertyChanges { target: fakePanel; dropFolderID: "r3" }
         },
         State {

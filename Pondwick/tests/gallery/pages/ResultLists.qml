@@ -62,6 +62,12 @@ Rectangle {
     SampleResults {
         id: searchResults
         rows: page.files
+        now: page.now
+        selection: searchApp.selection
+        returnTarget: searchApp.returnTarget
+        copiedLinkID: searchApp.copiedLinkID
+        rowAction: searchModel.rowAction
+        showsOpenedTime: searchModel.isHome
     }
     FakeApp {
         id: searchApp
@@ -79,6 +85,12 @@ Rectangle {
     SampleResults {
         id: homeResults
         rows: page.files.slice(0, 3)
+        now: page.now
+        selection: homeApp.selection
+        returnTarget: homeApp.returnTarget
+        copiedLinkID: homeApp.copiedLinkID
+        rowAction: homeModel.rowAction
+        showsOpenedTime: homeModel.isHome
     }
     FakeApp {
         id: homeApp

@@ -58,6 +58,12 @@ Rectangle {
     SampleResults {
         id: fakeResults
     }
+    SampleResults {
+        id: fakeRecentFile
+    }
+    SampleUploads {
+        id: fakeUploads
+    }
     QtObject {
         id: fakeApp
         readonly property QtObject model: fakeModel
@@ -67,7 +73,8 @@ Rectangle {
         property string statusMessage: ""
         property string selection: ""
         property string returnTarget: ""
-        property var mostRecentFile: ({})
+        readonly property QtObject recentFile: fakeRecentFile
+        readonly property QtObject uploads: fakeUploads
         readonly property var quickActions: actionTable.quickActions
         property string actionSelection: ""
         property string copiedLinkID: ""

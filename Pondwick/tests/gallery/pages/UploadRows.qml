@@ -14,14 +14,13 @@ Rectangle {
 
     SampleUploads {
         id: queue
-        count: 1
+        shownCount: 1
     }
 
     UploadsSection {
         id: section
         width: parent.width
-        queue: queue.queue
-        copiedID: ""
+        rows: queue
     }
 
     states: [
@@ -32,7 +31,7 @@ Rectangle {
             name: "four"
             PropertyChanges {
                 target: queue
-                count: 4
+                shownCount: 4
             }
         },
         State {
@@ -40,17 +39,14 @@ Rectangle {
             PropertyChanges {
                 target: queue
                 first: 4
-                count: 4
+                shownCount: 4
             }
         },
         State {
             name: "copied"
             PropertyChanges {
                 target: queue
-                count: 8
-            }
-            PropertyChanges {
-                target: section
+                shownCount: 8
                 copiedID: "00000000-0000-0000-0000-000000000003"
             }
         }

@@ -6,12 +6,8 @@
 #include "Window/Formats/ByteCountText.h"
 
 #include <QColor>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariant>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -46,32 +42,12 @@ struct DownloadPlaceHint {
 };
 
 // The round download control of an idle result row, and the icon family that the row's Download
-// chip shares with it. For the views: set the state, the size, the hover and the settings, read
-// the icon and the texts.
-class DownloadButtonPresenter : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    // The row's download state as the app model gives it; empty when none was started.
-    Q_PROPERTY(QVariant downloadState READ state WRITE setState NOTIFY inputsChanged)
-    // The file's size in bytes; undefined when Drive gave none.
-    Q_PROPERTY(QVariant size READ size WRITE setSize NOTIFY inputsChanged)
-    Q_PROPERTY(bool isHovered READ isHovered WRITE setIsHovered NOTIFY inputsChanged)
-    // Where downloads go; read again whenever an input changes, so the pointer's arrival reads
-    // the folder as it is now.
-    // (The app model's settings object.)
-    Q_PROPERTY(QObject *settings READ settingsObject WRITE setSettingsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QVariantMap icon READ iconFields NOTIFY inputsChanged)
-    Q_PROPERTY(QString hint READ hintText NOTIFY inputsChanged)
-    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY inputsChanged)
-    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY inputsChanged)
-
-public:
+// chip shares with it.
+struct DownloadButtonRules {
     using State = DownloadQueue::State;
 
     // The side of the button's icon and of the Download chip's glyph.
     static constexpr double iconSize = 22;
-
-    using QObject::QObject;
 
     // The icon of a state at `size` points; hovered shows what a click does (reveal, try again).
     static DownloadIcon icon(const std::optional<State> &state, bool isHovered, double size);
@@ -85,33 +61,6 @@ public:
 
     // The first words of a fresh download's help tag.
     static QString destination(const DownloadPlaceHint &place);
-
-    QVariant state() const { return m_state; }
-    void setState(const QVariant &state);
-    QVariant size() const { return m_size; }
-    void setSize(const QVariant &size);
-    bool isHovered() const { return m_isHovered; }
-    void setIsHovered(bool hovered);
-    AppSettings *settings() const { return m_settings; }
-    void setSettings(AppSettings *settings);
-    QObject *settingsObject() const { return m_settings; }
-    void setSettingsObject(QObject *settings) { setSettings(qobject_cast<AppSettings *>(settings)); }
-
-    QVariantMap iconFields() const;
-    QString hintText() const;
-    QString accessibleName() const;
-    QString accessibleValue() const;
-
-signals:
-    void inputsChanged();
-
-private:
-    std::optional<State> currentState() const;
-
-    QVariant m_state;
-    QVariant m_size;
-    bool m_isHovered = false;
-    QPointer<AppSettings> m_settings;
 };
 
 } // namespace Pondwick

@@ -1,6 +1,6 @@
 #include "Model/GoogleColor.h"
 #include "Window/Uploads/UploadListPresenter.h"
-#include "Window/Uploads/UploadRowPresenter.h"
+#include "Window/Uploads/UploadRowRules.h"
 
 #include <QtTest>
 
@@ -13,7 +13,7 @@ using Destination = UploadQueue::Destination;
 Q_DECLARE_METATYPE(Pondwick::UploadQueue::Item)
 
 // What an upload row says and offers over its states and destinations.
-class UploadRowPresenterTest : public QObject {
+class UploadRowRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,18 +52,18 @@ UploadedFile uploaded(bool withLink)
 const Destination reports = Destination::folder(QStringLiteral("fold1"), QStringLiteral("Reports"));
 
 // A control as text: "symbol: help [label] -> action", the ring with its value, or the spinner.
-QString render(const UploadRowPresenter::Control &control)
+QString render(const UploadRowRules::Control &control)
 {
     const QString action =
-        QString::fromLatin1(QMetaEnum::fromType<UploadRowPresenter::Action>().valueToKey(int(control.action)));
+        QString::fromLatin1(QMetaEnum::fromType<UploadRowRules::Action>().valueToKey(int(control.action)));
     switch (control.kind) {
-    case UploadRowPresenter::Control::Kind::spinner:
+    case UploadRowRules::Control::Kind::spinner:
         return QStringLiteral("spinner");
-    case UploadRowPresenter::Control::Kind::stopRing:
+    case UploadRowRules::Control::Kind::stopRing:
         return QStringLiteral("ring %1: %2 [%3, %4] -> %5")
             .arg(control.fraction)
             .arg(control.help, control.label, control.value, action);
-    case UploadRowPresenter::Control::Kind::button:
+    case UploadRowRules::Control::Kind::button:
         break;
     }
     QString text = control.symbol + QStringLiteral(": ") + control.help;
@@ -76,7 +76,7 @@ QString render(const UploadRowPresenter::Control &control)
 
 } // namespace
 
-void UploadRowPresenterTest::details_data()
+void UploadRowRulesTest::details_data()
 {
     QTest::addColumn<Item>("item");
     QTest::addColumn<QString>("text");
@@ -108,15 +108,15 @@ void UploadRowPresenterTest::details_data()
         << "Google Drive did not let the app remove this file. Delete it in Google Drive." << true;
 }
 
-void UploadRowPresenterTest::details()
+void UploadRowRulesTest::details()
 {
     QFETCH(Item, item);
     QFETCH(QString, text);
     QFETCH(bool, isWarning);
-    QCOMPARE(UploadRowPresenter::detail(item), (UploadRowPresenter::Detail{text, isWarning}));
+    QCOMPARE(UploadRowRules::detail(item), (UploadRowRules::Detail{text, isWarning}));
 }
 
-void UploadRowPresenterTest::controls_data()
+void UploadRowRulesTest::controls_data()
 {
     QTest::addColumn<Item>("item");
     QTest::addColumn<bool>("linkCopied");
@@ -153,18 +153,18 @@ void UploadRowPresenterTest::controls_data()
                              << QStringList{"arrow.up.right.circle: Open Google Drive's trash -> openTrash"};
 }
 
-void UploadRowPresenterTest::controls()
+void UploadRowRulesTest::controls()
 {
     QFETCH(Item, item);
     QFETCH(bool, linkCopied);
     QFETCH(QStringList, controls);
     QStringList rendered;
-    for (const auto &control : UploadRowPresenter::controls(item, linkCopied))
+    for (const auto &control : UploadRowRules::controls(item, linkCopied))
         rendered.append(render(control));
     QCOMPARE(rendered, controls);
 }
 
-void UploadRowPresenterTest::listHeight_data()
+void UploadRowRulesTest::listHeight_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<double>("height");
@@ -177,7 +177,7 @@ void UploadRowPresenterTest::listHeight_data()
     QTest::newRow("many") << 40 << 232.0 << true;
 }
 
-void UploadRowPresenterTest::listHeight()
+void UploadRowRulesTest::listHeight()
 {
     QFETCH(int, count);
     QFETCH(double, height);
@@ -187,13 +187,13 @@ void UploadRowPresenterTest::listHeight()
 }
 
 // An untinted symbol brightens under the pointer; a tinted one keeps its colour.
-void UploadRowPresenterTest::iconButtonColours()
+void UploadRowRulesTest::iconButtonColours()
 {
-    QCOMPARE(qRound(UploadRowPresenter::iconButtonColor(std::nullopt, false).alphaF() * 100), 70);
-    QCOMPARE(qRound(UploadRowPresenter::iconButtonColor(std::nullopt, true).alphaF() * 100), 95);
-    QCOMPARE(UploadRowPresenter::iconButtonColor(GoogleColor::green(), false), GoogleColor::green());
-    QCOMPARE(UploadRowPresenter::iconButtonColor(GoogleColor::green(), true), GoogleColor::green());
+    QCOMPARE(qRound(UploadRowRules::iconButtonColor(std::nullopt, false).alphaF() * 100), 70);
+    QCOMPARE(qRound(UploadRowRules::iconButtonColor(std::nullopt, true).alphaF() * 100), 95);
+    QCOMPARE(UploadRowRules::iconButtonColor(GoogleColor::green(), false), GoogleColor::green());
+    QCOMPARE(UploadRowRules::iconButtonColor(GoogleColor::green(), true), GoogleColor::green());
 }
 
-QTEST_GUILESS_MAIN(UploadRowPresenterTest)
+QTEST_GUILESS_MAIN(UploadRowRulesTest)
 #include "tst_upload_row_presenter.moc"

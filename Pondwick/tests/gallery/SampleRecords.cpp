@@ -1,11 +1,11 @@
-#include "Window/Rows/RowValues.h"
+#include "SampleRecords.h"
 
 #include <QJSValue>
 #include <QMetaEnum>
 #include <QObject>
 #include <QUuid>
 
-namespace Pondwick {
+namespace Pondwick::Gallery {
 
 namespace {
 
@@ -47,14 +47,14 @@ template<typename E> std::optional<E> enumValue(const QVariant &value)
 
 } // namespace
 
-QVariant RowValues::plain(const QVariant &value)
+QVariant SampleRecords::plain(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<QJSValue>())
         return value.value<QJSValue>().toVariant();
     return value;
 }
 
-QVariant RowValues::field(const QVariant &record, const char *name)
+QVariant SampleRecords::field(const QVariant &record, const char *name)
 {
     const QVariant value = plain(record);
     if (value.typeId() == QMetaType::QVariantMap)
@@ -64,7 +64,7 @@ QVariant RowValues::field(const QVariant &record, const char *name)
     return {};
 }
 
-SearchResult RowValues::searchResult(const QVariant &record)
+SearchResult SampleRecords::searchResult(const QVariant &record)
 {
     SearchResult result;
     result.id = field(record, "id").toString();
@@ -90,7 +90,7 @@ SearchResult RowValues::searchResult(const QVariant &record)
     return result;
 }
 
-QList<FolderInfo> RowValues::folderPath(const QVariant &list)
+QList<FolderInfo> SampleRecords::folderPath(const QVariant &list)
 {
     QList<FolderInfo> folders;
     for (const QVariant &record : plain(list).toList()) {
@@ -103,7 +103,7 @@ QList<FolderInfo> RowValues::folderPath(const QVariant &list)
     return folders;
 }
 
-std::optional<DownloadQueue::State> RowValues::downloadState(const QVariant &record)
+std::optional<DownloadQueue::State> SampleRecords::downloadState(const QVariant &record)
 {
     using State = DownloadQueue::State;
     using Kind = DownloadQueue::StateKind;
@@ -127,7 +127,7 @@ std::optional<DownloadQueue::State> RowValues::downloadState(const QVariant &rec
     return std::nullopt;
 }
 
-std::optional<qint64> RowValues::size(const QVariant &value)
+std::optional<qint64> SampleRecords::size(const QVariant &value)
 {
     const QVariant bytes = plain(value);
     if (!bytes.isValid() || bytes.isNull())
@@ -137,7 +137,7 @@ std::optional<qint64> RowValues::size(const QVariant &value)
     return isNumber ? std::optional(count) : std::nullopt;
 }
 
-UploadQueue::Item RowValues::uploadItem(const QVariant &record)
+UploadQueue::Item SampleRecords::uploadItem(const QVariant &record)
 {
     using State = UploadQueue::State;
     using Kind = UploadQueue::StateKind;
@@ -175,4 +175,4 @@ UploadQueue::Item RowValues::uploadItem(const QVariant &record)
     return item;
 }
 
-} // namespace Pondwick
+} // namespace Pondwick::Gallery

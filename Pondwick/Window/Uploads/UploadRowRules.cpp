@@ -1,8 +1,7 @@
-#include "Window/Uploads/UploadRowPresenter.h"
+#include "Window/Uploads/UploadRowRules.h"
 
 #include "Model/GoogleColor.h"
 #include "Window/Formats/Percent.h"
-#include "Window/Rows/PresenterInput.h"
 #include "Window/Kit/WhiteAt.h"
 
 #include <QMetaEnum>
@@ -12,8 +11,8 @@ namespace Pondwick {
 namespace {
 
 using Kind = UploadQueue::StateKind;
-using Control = UploadRowPresenter::Control;
-using Action = UploadRowPresenter::Action;
+using Control = UploadRowRules::Control;
+using Action = UploadRowRules::Action;
 
 const QString separator = QStringLiteral("  ·  ");
 
@@ -50,14 +49,14 @@ Control removeButton()
 
 } // namespace
 
-QString UploadRowPresenter::place(const UploadQueue::Destination &destination)
+QString UploadRowRules::place(const UploadQueue::Destination &destination)
 {
     if (destination.kind == UploadQueue::Destination::Kind::folder)
         return QStringLiteral("“") + destination.name + QStringLiteral("”");
     return QStringLiteral("My Drive");
 }
 
-UploadRowPresenter::Detail UploadRowPresenter::detail(const Item &item)
+UploadRowRules::Detail UploadRowRules::detail(const Item &item)
 {
     if (item.note)
         return {*item.note, true};
@@ -83,7 +82,7 @@ UploadRowPresenter::Detail UploadRowPresenter::detail(const Item &item)
     return {};
 }
 
-QList<Control> UploadRowPresenter::controls(const Item &item, bool linkCopied)
+QList<Control> UploadRowRules::controls(const Item &item, bool linkCopied)
 {
     switch (item.state.kind) {
     case Kind::Uploading: {
@@ -121,48 +120,16 @@ QList<Control> UploadRowPresenter::controls(const Item &item, bool linkCopied)
     return {};
 }
 
-QColor UploadRowPresenter::iconButtonColor(const std::optional<QColor> &tint, bool isHovered)
+QColor UploadRowRules::iconButtonColor(const std::optional<QColor> &tint, bool isHovered)
 {
     if (tint)
         return *tint;
     return whiteAt(isHovered ? 0.95 : 0.7);
 }
 
-void UploadRowPresenter::setItem(const QVariant &item)
+QColor UploadRowRules::detailColor(const Detail &detail)
 {
-    m_follower.follow(item, this, QMetaMethod::fromSignal(&UploadRowPresenter::inputsChanged));
-    setInput(this, m_item, item, &UploadRowPresenter::inputsChanged);
-}
-
-void UploadRowPresenter::setLinkCopied(bool copied)
-{
-    setInput(this, m_linkCopied, copied, &UploadRowPresenter::inputsChanged);
-}
-
-QColor UploadRowPresenter::detailColor() const
-{
-    return detailIsWarning() ? GoogleColor::yellow() : whiteAt(0.62);
-}
-
-QVariantList UploadRowPresenter::controlFields() const
-{
-    static const char *const kinds[] = {"button", "ring", "spinner"};
-    const QMetaEnum actions = QMetaEnum::fromType<Action>();
-    QVariantList fields;
-    for (const Control &control : controls(RowValues::uploadItem(m_follower.live(m_item)), m_linkCopied)) {
-        fields.append(QVariantMap{
-            {QStringLiteral("kind"), QString::fromLatin1(kinds[int(control.kind)])},
-            {QStringLiteral("action"), QString::fromLatin1(actions.valueToKey(int(control.action)))},
-            {QStringLiteral("symbol"), control.symbol},
-            {QStringLiteral("help"), control.help},
-            {QStringLiteral("accessibleName"), control.label},
-            {QStringLiteral("accessibleValue"), control.value},
-            {QStringLiteral("color"), iconButtonColor(control.tint, false)},
-            {QStringLiteral("hoveredColor"), iconButtonColor(control.tint, true)},
-            {QStringLiteral("fraction"), control.fraction},
-        });
-    }
-    return fields;
+    return detail.isWarning ? GoogleColor::yellow() : whiteAt(0.62);
 }
 
 } // namespace Pondwick

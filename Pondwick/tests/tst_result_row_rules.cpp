@@ -1,4 +1,4 @@
-#include "Window/Rows/ResultRowPresenter.h"
+#include "Window/Rows/ResultRowRules.h"
 #include "Window/Rows/RowHighlight.h"
 #include "support/GlyphText.h"
 
@@ -10,7 +10,7 @@ using Test::glyphText;
 
 using RowAction = AppModel::RowAction;
 using DownloadState = DownloadQueue::State;
-using Trailing = ResultRowPresenter::Trailing;
+using Trailing = ResultRowRules::Trailing;
 using OptionalDownload = std::optional<DownloadState>;
 
 Q_DECLARE_METATYPE(Pondwick::SearchResult)
@@ -18,7 +18,7 @@ Q_DECLARE_METATYPE(OptionalDownload)
 Q_DECLARE_METATYPE(QList<Pondwick::FolderInfo>)
 
 // What a result row decides of a file, with ICU pinned to US English in UTC and an injected now.
-class ResultRowPresenterTest : public QObject {
+class ResultRowRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,18 +91,18 @@ QList<FolderInfo> folders(int count)
 }
 
 // A path line as text: "[F1]" a folder button, "F1" a plain name, "…(F2 › F3)" the gap and its help.
-QString render(const QList<ResultRowPresenter::PathItem> &items)
+QString render(const QList<ResultRowRules::PathItem> &items)
 {
     QStringList parts;
     for (const auto &item : items) {
         switch (item.kind) {
-        case ResultRowPresenter::PathItem::Kind::gap:
+        case ResultRowRules::PathItem::Kind::gap:
             parts.append(item.text + QLatin1Char('(') + item.help + QLatin1Char(')'));
             break;
-        case ResultRowPresenter::PathItem::Kind::name:
+        case ResultRowRules::PathItem::Kind::name:
             parts.append(item.text);
             break;
-        case ResultRowPresenter::PathItem::Kind::button:
+        case ResultRowRules::PathItem::Kind::button:
             parts.append(QLatin1Char('[') + item.text + QLatin1Char(']'));
             break;
         }
@@ -112,7 +112,7 @@ QString render(const QList<ResultRowPresenter::PathItem> &items)
 
 // A chip as text: its title, "*" when chosen (with the hint), "+" when it keeps its title open,
 // and its glyph.
-QString render(const ResultRowPresenter::Chip &chip)
+QString render(const ResultRowRules::Chip &chip)
 {
     QString text = chip.title;
     if (chip.isChosen)
@@ -129,15 +129,15 @@ QString render(const ResultRowPresenter::Chip &chip)
 
 } // namespace
 
-void ResultRowPresenterTest::titles()
+void ResultRowRulesTest::titles()
 {
     SearchResult result = file();
-    QCOMPARE(ResultRowPresenter::title(result), QStringLiteral("Budget.pdf"));
+    QCOMPARE(ResultRowRules::title(result), QStringLiteral("Budget.pdf"));
     result.name.clear();
-    QCOMPARE(ResultRowPresenter::title(result), QStringLiteral("Untitled"));
+    QCOMPARE(ResultRowRules::title(result), QStringLiteral("Untitled"));
 }
 
-void ResultRowPresenterTest::facts_data()
+void ResultRowRulesTest::facts_data()
 {
     QTest::addColumn<SearchResult>("result");
     QTest::addColumn<bool>("showsOpenedTime");
@@ -170,28 +170,28 @@ void ResultRowPresenterTest::facts_data()
     QTest::newRow("empty") << file() << false << "";
 }
 
-void ResultRowPresenterTest::facts()
+void ResultRowRulesTest::facts()
 {
     QFETCH(SearchResult, result);
     QFETCH(bool, showsOpenedTime);
     QFETCH(QString, expected);
-    QCOMPARE(ResultRowPresenter::facts(result, showsOpenedTime, now, usEnglish()), expected);
+    QCOMPARE(ResultRowRules::facts(result, showsOpenedTime, now, usEnglish()), expected);
 }
 
 // The same row read against a later now: relative times and the current year move with it.
-void ResultRowPresenterTest::factsFollowTheClock()
+void ResultRowRulesTest::factsFollowTheClock()
 {
     const SearchResult result = file(me, at("2026-03-05T09:00:00Z"), {}, now.addSecs(-3 * 3600));
-    QCOMPARE(ResultRowPresenter::facts(result, true, now, usEnglish()), QStringLiteral("You  ·  Opened 3 hours ago"));
-    QCOMPARE(ResultRowPresenter::facts(result, true, now.addSecs(2 * 3600), usEnglish()),
+    QCOMPARE(ResultRowRules::facts(result, true, now, usEnglish()), QStringLiteral("You  ·  Opened 3 hours ago"));
+    QCOMPARE(ResultRowRules::facts(result, true, now.addSecs(2 * 3600), usEnglish()),
              QStringLiteral("You  ·  Opened 5 hours ago"));
-    QCOMPARE(ResultRowPresenter::facts(result, true, now.addDays(1), usEnglish()),
+    QCOMPARE(ResultRowRules::facts(result, true, now.addDays(1), usEnglish()),
              QStringLiteral("You  ·  Opened yesterday"));
-    QCOMPARE(ResultRowPresenter::facts(result, false, at("2027-01-01T00:00:00Z"), usEnglish()),
+    QCOMPARE(ResultRowRules::facts(result, false, at("2027-01-01T00:00:00Z"), usEnglish()),
              QStringLiteral("You  ·  Created Mar 5, 2026"));
 }
 
-void ResultRowPresenterTest::pathLine_data()
+void ResultRowRulesTest::pathLine_data()
 {
     QTest::addColumn<QList<FolderInfo>>("path");
     QTest::addColumn<QString>("line");
@@ -224,26 +224,26 @@ void ResultRowPresenterTest::pathLine_data()
     QTest::newRow("folder without a web page is plain text") << noLinks << "[F1] F2 [F3]" << QStringList();
 }
 
-void ResultRowPresenterTest::pathLine()
+void ResultRowRulesTest::pathLine()
 {
     QFETCH(QList<FolderInfo>, path);
     QFETCH(QString, line);
     QFETCH(QStringList, hidden);
-    QCOMPARE(render(ResultRowPresenter::pathLine(path)), line);
+    QCOMPARE(render(ResultRowRules::pathLine(path)), line);
     QStringList hiddenNames;
-    for (const FolderInfo &folder : ResultRowPresenter::hiddenFolders(path, ResultRowPresenter::maxFolders))
+    for (const FolderInfo &folder : ResultRowRules::hiddenFolders(path, ResultRowRules::maxFolders))
         hiddenNames.append(folder.name);
     QCOMPARE(hiddenNames, hidden);
     // The segments keep the folders themselves, root first, the gap as an empty entry.
-    const auto segments = ResultRowPresenter::pathSegments(path, ResultRowPresenter::maxFolders);
-    QCOMPARE(segments.size(), std::min<qsizetype>(path.size(), ResultRowPresenter::maxFolders));
+    const auto segments = ResultRowRules::pathSegments(path, ResultRowRules::maxFolders);
+    QCOMPARE(segments.size(), std::min<qsizetype>(path.size(), ResultRowRules::maxFolders));
     if (!path.isEmpty()) {
         QCOMPARE(segments.first(), std::optional(path.first()));
         QCOMPARE(segments.last(), std::optional(path.last()));
     }
 }
 
-void ResultRowPresenterTest::pathWidths_data()
+void ResultRowRulesTest::pathWidths_data()
 {
     // Items as the path line holds them: folder names (which may be cut) between separators and a
     // gap (which keep their width); widths in points, 5 points between items.
@@ -268,16 +268,16 @@ void ResultRowPresenterTest::pathWidths_data()
 }
 
 // A name that fits its share of the line stays whole; only the longer ones are cut.
-void ResultRowPresenterTest::pathWidths()
+void ResultRowRulesTest::pathWidths()
 {
     QFETCH(QList<double>, natural);
     QFETCH(QList<bool>, shrinks);
     QFETCH(double, available);
     QFETCH(QList<double>, widths);
-    QCOMPARE(ResultRowPresenter::fitPathWidths(natural, shrinks, available), widths);
+    QCOMPARE(ResultRowRules::fitPathWidths(natural, shrinks, available), widths);
 }
 
-void ResultRowPresenterTest::chosenAction_data()
+void ResultRowRulesTest::chosenAction_data()
 {
     QTest::addColumn<SearchResult>("result");
     QTest::addColumn<OptionalDownload>("download");
@@ -301,7 +301,7 @@ void ResultRowPresenterTest::chosenAction_data()
         << int(RowAction::Download);
 }
 
-void ResultRowPresenterTest::chosenAction()
+void ResultRowRulesTest::chosenAction()
 {
     QFETCH(SearchResult, result);
     QFETCH(OptionalDownload, download);
@@ -309,12 +309,12 @@ void ResultRowPresenterTest::chosenAction()
     QFETCH(RowAction, rowAction);
     QFETCH(int, chosen);
     const auto actions = AppModel::rowActions(result, download.has_value());
-    const auto action = ResultRowPresenter::chosenAction(isSelected, rowAction, actions);
+    const auto action = ResultRowRules::chosenAction(isSelected, rowAction, actions);
     QCOMPARE(action ? int(*action) : -1, chosen);
-    QCOMPARE(ResultRowPresenter::isDownloadable(result, download), actions.contains(RowAction::Download));
+    QCOMPARE(ResultRowRules::isDownloadable(result, download), actions.contains(RowAction::Download));
 }
 
-void ResultRowPresenterTest::trailingArea_data()
+void ResultRowRulesTest::trailingArea_data()
 {
     QTest::addColumn<bool>("isDropTarget");
     QTest::addColumn<bool>("isSelected");
@@ -331,7 +331,7 @@ void ResultRowPresenterTest::trailingArea_data()
     QTest::newRow("drop target wins") << true << true << true << true << Trailing::dropTarget << 0.22;
 }
 
-void ResultRowPresenterTest::trailingArea()
+void ResultRowRulesTest::trailingArea()
 {
     QFETCH(bool, isDropTarget);
     QFETCH(bool, isSelected);
@@ -339,11 +339,11 @@ void ResultRowPresenterTest::trailingArea()
     QFETCH(bool, linkCopied);
     QFETCH(Trailing, trailing);
     QFETCH(double, highlight);
-    QCOMPARE(ResultRowPresenter::trailing(isDropTarget, isSelected, isHovered, linkCopied), trailing);
+    QCOMPARE(ResultRowRules::trailing(isDropTarget, isSelected, isHovered, linkCopied), trailing);
     QCOMPARE(RowHighlight::opacity(isDropTarget, isSelected, isHovered), highlight);
 }
 
-void ResultRowPresenterTest::chips_data()
+void ResultRowRulesTest::chips_data()
 {
     QTest::addColumn<SearchResult>("result");
     QTest::addColumn<OptionalDownload>("download");
@@ -407,7 +407,7 @@ void ResultRowPresenterTest::chips_data()
         << QStringList{"Open arrow.up.right.circle white 0.6", "Try Again exclamationmark.circle.fill yellow 22"};
 }
 
-void ResultRowPresenterTest::chips()
+void ResultRowRulesTest::chips()
 {
     QFETCH(SearchResult, result);
     QFETCH(OptionalDownload, download);
@@ -416,12 +416,12 @@ void ResultRowPresenterTest::chips()
     QFETCH(bool, linkCopied);
     QFETCH(QStringList, chips);
     QStringList rendered;
-    for (const auto &chip : ResultRowPresenter::chips(result, download, isSelected, rowAction, linkCopied))
+    for (const auto &chip : ResultRowRules::chips(result, download, isSelected, rowAction, linkCopied))
         rendered.append(render(chip));
     QCOMPARE(rendered, chips);
 }
 
-void ResultRowPresenterTest::chipOpens_data()
+void ResultRowRulesTest::chipOpens_data()
 {
     QTest::addColumn<bool>("isChosen");
     QTest::addColumn<bool>("isHovered");
@@ -433,14 +433,14 @@ void ResultRowPresenterTest::chipOpens_data()
     QTest::newRow("shows its title") << false << false << true << true;
 }
 
-void ResultRowPresenterTest::chipOpens()
+void ResultRowRulesTest::chipOpens()
 {
     QFETCH(bool, isChosen);
     QFETCH(bool, isHovered);
     QFETCH(bool, showsTitle);
     QFETCH(bool, isOpen);
-    QCOMPARE(ResultRowPresenter::chipIsOpen(isChosen, isHovered, showsTitle), isOpen);
+    QCOMPARE(ResultRowRules::chipIsOpen(isChosen, isHovered, showsTitle), isOpen);
 }
 
-QTEST_GUILESS_MAIN(ResultRowPresenterTest)
+QTEST_GUILESS_MAIN(ResultRowRulesTest)
 #include "tst_result_row_presenter.moc"

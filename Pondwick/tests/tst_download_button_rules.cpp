@@ -1,4 +1,4 @@
-#include "Window/Rows/DownloadButtonPresenter.h"
+#include "Window/Rows/DownloadButtonRules.h"
 #include "support/GlyphText.h"
 
 #include <QtTest>
@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(OptionalSize)
 Q_DECLARE_METATYPE(Pondwick::DownloadPlaceHint)
 
 // The download button over its states, with and without a size, in US English.
-class DownloadButtonPresenterTest : public QObject {
+class DownloadButtonRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,7 +36,7 @@ const ByteCountText &usEnglish()
 
 } // namespace
 
-void DownloadButtonPresenterTest::states_data()
+void DownloadButtonRulesTest::states_data()
 {
     QTest::addColumn<OptionalDownload>("state");
     QTest::addColumn<OptionalSize>("size");
@@ -132,7 +132,7 @@ void DownloadButtonPresenterTest::states_data()
                                       << "spinner 22";
 }
 
-void DownloadButtonPresenterTest::states()
+void DownloadButtonRulesTest::states()
 {
     QFETCH(OptionalDownload, state);
     QFETCH(OptionalSize, size);
@@ -141,15 +141,15 @@ void DownloadButtonPresenterTest::states()
     QFETCH(QString, value);
     QFETCH(QString, icon);
     QFETCH(QString, hoveredIcon);
-    QCOMPARE(DownloadButtonPresenter::hint(state, size, {}, usEnglish()), hint);
-    QCOMPARE(DownloadButtonPresenter::accessibilityLabel(state), label);
-    QCOMPARE(DownloadButtonPresenter::accessibilityValue(state), value);
-    QCOMPARE(glyphText(DownloadButtonPresenter::icon(state, false, 22)), icon);
-    QCOMPARE(glyphText(DownloadButtonPresenter::icon(state, true, 22)), hoveredIcon);
+    QCOMPARE(DownloadButtonRules::hint(state, size, {}, usEnglish()), hint);
+    QCOMPARE(DownloadButtonRules::accessibilityLabel(state), label);
+    QCOMPARE(DownloadButtonRules::accessibilityValue(state), value);
+    QCOMPARE(glyphText(DownloadButtonRules::icon(state, false, 22)), icon);
+    QCOMPARE(glyphText(DownloadButtonRules::icon(state, true, 22)), hoveredIcon);
 }
 
 // A file not downloaded yet: the help tag names where it will really go.
-void DownloadButtonPresenterTest::destinations_data()
+void DownloadButtonRulesTest::destinations_data()
 {
     QTest::addColumn<DownloadPlaceHint>("place");
     QTest::addColumn<OptionalSize>("size");
@@ -174,16 +174,16 @@ void DownloadButtonPresenterTest::destinations_data()
                                             << "Download and choose where to save it. Shortcut: Ctrl+Return.";
 }
 
-void DownloadButtonPresenterTest::destinations()
+void DownloadButtonRulesTest::destinations()
 {
     QFETCH(DownloadPlaceHint, place);
     QFETCH(OptionalSize, size);
     QFETCH(QString, hint);
-    QCOMPARE(DownloadButtonPresenter::hint(std::nullopt, size, place, usEnglish()), hint);
+    QCOMPARE(DownloadButtonRules::hint(std::nullopt, size, place, usEnglish()), hint);
     // Once a download is under way the place no longer matters.
-    QCOMPARE(DownloadButtonPresenter::hint(DownloadState::downloading(0.5), size, place, usEnglish()),
+    QCOMPARE(DownloadButtonRules::hint(DownloadState::downloading(0.5), size, place, usEnglish()),
              QStringLiteral("Downloading. Click to stop."));
 }
 
-QTEST_GUILESS_MAIN(DownloadButtonPresenterTest)
+QTEST_GUILESS_MAIN(DownloadButtonRulesTest)
 #include "tst_download_button_presenter.moc"

@@ -1,11 +1,9 @@
-#include "Window/Rows/DownloadButtonPresenter.h"
+#include "Window/Rows/DownloadButtonRules.h"
 
 #include "Model/GoogleColor.h"
 #include "Texts/PlatformTexts.h"
-#include "Window/Kit/KeyHints.h"
 #include "Window/Formats/Percent.h"
-#include "Window/Rows/PresenterInput.h"
-#include "Window/Rows/RowValues.h"
+#include "Window/Kit/KeyHints.h"
 #include "Window/Kit/WhiteAt.h"
 
 #include <QDir>
@@ -42,7 +40,7 @@ QVariantMap DownloadIcon::toMap() const
             {QStringLiteral("side"), side}};
 }
 
-DownloadIcon DownloadButtonPresenter::icon(const std::optional<State> &state, bool isHovered, double size)
+DownloadIcon DownloadButtonRules::icon(const std::optional<State> &state, bool isHovered, double size)
 {
     if (!state)
         return symbol(QStringLiteral("arrow.down.circle"), whiteAt(isHovered ? 0.95 : 0.7), size);
@@ -65,7 +63,7 @@ DownloadIcon DownloadButtonPresenter::icon(const std::optional<State> &state, bo
     return {DownloadIcon::Kind::spinner, {}, {}, 0, false, size};
 }
 
-QString DownloadButtonPresenter::destination(const DownloadPlaceHint &place)
+QString DownloadButtonRules::destination(const DownloadPlaceHint &place)
 {
     using Place = AppSettings::DownloadPlace;
     switch (place.place) {
@@ -85,8 +83,8 @@ QString DownloadButtonPresenter::destination(const DownloadPlaceHint &place)
     return QStringLiteral("Download to the Downloads folder");
 }
 
-QString DownloadButtonPresenter::hint(const std::optional<State> &state, std::optional<qint64> size,
-                                      const DownloadPlaceHint &place, const ByteCountText &bytes)
+QString DownloadButtonRules::hint(const std::optional<State> &state, std::optional<qint64> size,
+                                  const DownloadPlaceHint &place, const ByteCountText &bytes)
 {
     if (!state) {
         const QString sizePart = size ? QStringLiteral(" (") + bytes.format(*size) + QLatin1Char(')') : QString();
@@ -106,7 +104,7 @@ QString DownloadButtonPresenter::hint(const std::optional<State> &state, std::op
     return {};
 }
 
-QString DownloadButtonPresenter::accessibilityLabel(const std::optional<State> &state)
+QString DownloadButtonRules::accessibilityLabel(const std::optional<State> &state)
 {
     if (!state)
         return QStringLiteral("Download");
@@ -122,7 +120,7 @@ QString DownloadButtonPresenter::accessibilityLabel(const std::optional<State> &
     return stopLabel;
 }
 
-QString DownloadButtonPresenter::accessibilityValue(const std::optional<State> &state)
+QString DownloadButtonRules::accessibilityValue(const std::optional<State> &state)
 {
     if (!state)
         return {};
@@ -138,61 +136,6 @@ QString DownloadButtonPresenter::accessibilityValue(const std::optional<State> &
         break;
     }
     return {};
-}
-
-void DownloadButtonPresenter::setState(const QVariant &state)
-{
-    setInput(this, m_state, state, &DownloadButtonPresenter::inputsChanged);
-}
-
-void DownloadButtonPresenter::setSize(const QVariant &size)
-{
-    setInput(this, m_size, size, &DownloadButtonPresenter::inputsChanged);
-}
-
-void DownloadButtonPresenter::setIsHovered(bool hovered)
-{
-    setInput(this, m_isHovered, hovered, &DownloadButtonPresenter::inputsChanged);
-}
-
-void DownloadButtonPresenter::setSettings(AppSettings *settings)
-{
-    if (settings == m_settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (settings) {
-        connect(settings, &AppSettings::downloadPlaceChanged, this, &DownloadButtonPresenter::inputsChanged);
-        connect(settings, &AppSettings::chosenFolderChanged, this, &DownloadButtonPresenter::inputsChanged);
-    }
-    emit inputsChanged();
-}
-
-std::optional<DownloadButtonPresenter::State> DownloadButtonPresenter::currentState() const
-{
-    return RowValues::downloadState(m_state);
-}
-
-QVariantMap DownloadButtonPresenter::iconFields() const
-{
-    return icon(currentState(), m_isHovered, iconSize).toMap();
-}
-
-QString DownloadButtonPresenter::hintText() const
-{
-    return hint(currentState(), RowValues::size(m_size),
-                m_settings ? DownloadPlaceHint::of(*m_settings) : DownloadPlaceHint());
-}
-
-QString DownloadButtonPresenter::accessibleName() const
-{
-    return accessibilityLabel(currentState());
-}
-
-QString DownloadButtonPresenter::accessibleValue() const
-{
-    return accessibilityValue(currentState());
 }
 
 } // namespace Pondwick
