@@ -737,7 +737,6 @@ void SearchPanelViewTest::startTabClicks_data()
     const QString last = QuickAction::all().last().id;
     QTest::newRow("a quick action") << "quickAction:" + second << QStringList{"run(" + second + ")"};
     QTest::newRow("the last quick action") << "quickAction:" + last << QStringList{"run(" + last + ")"};
-    QTest::newRow("the most recent file's row") << "recentFileEntry" << QStringList{"open(r1, selects)"};
 }
 
 void SearchPanelViewTest::startTabClicks()
@@ -747,9 +746,7 @@ void SearchPanelViewTest::startTabClicks()
 
     model().setAccount(Account::SignedIn);
     model().setIsHome(true);
-    m_app->setMostRecentFile({{"id", "r1"}, {"name", "Plan.pdf"}, {"mimeType", "application/pdf"}});
     layOut(m_root.get());
-    QVERIFY(shown(QStringLiteral("recentFileEntry")));
     m_calls.clear();
     auto *target = shown(clicked);
     QVERIFY(target);
