@@ -1,13 +1,13 @@
 #include "Shell/AppDelegate.h"
 
-#include "Window/Panel/BackdropWindow.h"
+#include "Window/Kit/QmlFactory.h"
 #include "Window/Menus/MainMenu.h"
 #include "Window/Menus/MenuPopup.h"
+#include "Window/Panel/BackdropWindow.h"
 #include "Window/Panel/QtPanelDesktop.h"
 #include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 
 namespace Pondwick {
@@ -63,6 +63,7 @@ bool AppDelegate::finishLaunching()
     platform.desktop = std::make_shared<QtPanelDesktop>();
     platform.store = m_environment.settingsStore;
     platform.makeBackdrop = [panel] { return std::make_unique<BackdropWindow>(panel); };
+    platform.dialogs = m_services.fileDialogs;
     m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
 
     m_app = std::make_unique<AppModelPresenter>(&model);
@@ -70,6 +71,7 @@ bool AppDelegate::finishLaunching()
     m_motion->watchSessionPortal();
 
     m_engine = std::make_unique<QQmlEngine>();
+    QmlFactory::keepOffline(*m_engine);
     const bool hosted =
         panel->hostRootItem(*m_engine, {
                                            {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
@@ -131,18 +133,15 @@ MenuCommands::Hooks AppDelegate::menuHooks(SearchPanel *panel)
     hooks.openSettings = [this] { openSettings(); };
     hooks.showAbout = [this] { showAbout(); };
     hooks.hide = [this] { hideWindows(); };
-    hooks.quit = [] {
+    hooks.quit = [cancelDialogs = m_services.fileDialogs.cancelAll] {
         // An open file dialog ends as cancelled, so that the work waiting for it ends too.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
-                dialog->reject();
-        }
+        if (cancelDialogs)
+            cancelDialogs();
         QCoreApplication::quit();
     };
     hooks.editText = [panel](const char *method) { panel->invokeOnFocusedField(method); };
     hooks.openURL = m_environment.openURL;
-    hooks.isDialogOpen = PanelDialogs::isAnyOpen;
+    hooks.isDialogOpen = m_services.fileDialogs.isAnyOpen;
     return hooks;
 }
 

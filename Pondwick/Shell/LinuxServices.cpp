@@ -1,6 +1,7 @@
 #include "Shell/LinuxServices.h"
 
 #include "Platform/KeychainCredentialStore.h"
+#include "Platform/QtFileDialogs.h"
 #include "Platform/QtFolderDialog.h"
 #include "Platform/QtNetworkReachability.h"
 #include "Platform/QtTrayIcon.h"
@@ -18,6 +19,7 @@ LinuxServices LinuxServices::build()
     services.settings.monitor = std::make_unique<X11GlobalShortcutMonitor>();
     services.settings.loginItem = std::make_unique<XdgAutostartLoginItem>();
     services.settings.folderDialog = showFolderDialog;
+    services.fileDialogs = qtFileDialogs();
     services.model.reachability = std::make_shared<QtNetworkReachability>();
     services.trayIcons.make = [](const QIcon &icon, const QString &toolTip) -> std::unique_ptr<TrayIcon> {
         return std::make_unique<QtTrayIcon>(icon, toolTip);

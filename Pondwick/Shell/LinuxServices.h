@@ -2,6 +2,7 @@
 
 #include "Model/AppEnvironment.h"
 #include "Model/AppModelPlatform.h"
+#include "Platform/FileDialogs.h"
 #include "Platform/TrayIcon.h"
 #include "Settings/AppSettings.h"
 
@@ -10,6 +11,7 @@ namespace Pondwick {
 // The Linux services of the running program, built in this one place and handed down, so that the
 // settings and the model see only their interfaces:
 //   settings     the X11 key grab of the global shortcut, the XDG autostart entry, the folder dialog
+//   fileDialogs  the search window's save and open dialogs
 //   environment  the keyring (Secret Service) that keeps the saved sign-in
 //   model        the network reachability of the desktop's network backend
 //   trayIcons    the system tray's icons (QSystemTrayIcon, a StatusNotifierItem where hosted)
@@ -26,6 +28,7 @@ struct LinuxServices {
     AppEnvironment::Sources environment;
     AppSettingsServices settings;
     AppModelPlatform model;
+    FileDialogs fileDialogs;
     TrayIcons trayIcons;
 
     static LinuxServices build();

@@ -23,6 +23,7 @@ const QStringList windowFolders = {"Kit",     "Formats",     "Menus",          "
 // The Linux implementations behind Platform's interfaces.
 const QStringList implementations = {
     "Platform/KeychainCredentialStore.h",
+    "Platform/QtFileDialogs.h",
     "Platform/QtFolderDialog.h",
     "Platform/QtNetworkReachability.h",
     "Platform/QtTrayIcon.h",

@@ -27,6 +27,8 @@ void LinuxServicesTest::everyServiceIsTheDesktopsOwn()
     using Dialog = QCoro::Task<std::optional<QString>> (*)(FolderDialogRequest);
     const Dialog *dialog = services.settings.folderDialog.target<Dialog>();
     QVERIFY(dialog && *dialog == &showFolderDialog);
+    QVERIFY(services.fileDialogs.save && services.fileDialogs.open && services.fileDialogs.cancelAll);
+    QVERIFY(services.fileDialogs.isAnyOpen && !services.fileDialogs.isAnyOpen());
     QVERIFY(dynamic_cast<QtNetworkReachability *>(services.model.reachability.get()));
     QVERIFY(services.trayIcons.isAvailable);
     QVERIFY(services.trayIcons.make);

@@ -55,6 +55,12 @@ bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties
     if (!m_rootItem)
         return false;
     m_rootItem->setParentItem(contentItem());
+    const QMetaProperty area =
+        m_rootItem->metaObject()->property(m_rootItem->metaObject()->indexOfProperty("inputArea"));
+    if (area.hasNotifySignal())
+        connect(m_rootItem, area.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("updateInputRegion()")));
+    updateInputRegion();
     return true;
 }
 
@@ -221,7 +227,13 @@ void SearchPanel::showEvent(QShowEvent *event)
 
 QRectF SearchPanel::contentRect() const
 {
-    return QRectF(0, 0, width(), height()).adjusted(margin, margin, -margin, -margin);
+    const QRectF window(0, 0, width(), height());
+    if (m_rootItem) {
+        const QVariant area = m_rootItem->property("inputArea");
+        if (area.isValid())
+            return m_rootItem->mapRectToScene(area.toRectF()).intersected(window);
+    }
+    return window.adjusted(margin, margin, -margin, -margin);
 }
 
 void SearchPanel::updateInputRegion()

@@ -197,6 +197,5 @@ Item {
     ResultMenu {
         id: menu
         model: root.model
-        presenter: root.presenter
     }
 }

@@ -144,6 +144,5 @@ Column {
     ResultMenu {
         id: menu
         model: start.model
-        presenter: rowRules
     }
 }
