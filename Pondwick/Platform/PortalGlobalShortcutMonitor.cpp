@@ -126,7 +126,9 @@ PortalGlobalShortcutMonitor::PortalGlobalShortcutMonitor(QDBusConnection connect
                                         QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
+                // The sessions of the old owner are gone with it, and its answers will not come.
                 m_session.clear();
+                ++m_generation;
                 if (newOwner.isEmpty()) {
                     qCWarning(platformLog, "shortcut portal: gone");
                     setAvailability(Availability::Missing);
@@ -199,7 +201,8 @@ void PortalGlobalShortcutMonitor::probe()
         }
         qCInfo(platformLog, "shortcut portal: version %u", reply.value().variant().toUInt());
         setAvailability(Availability::Available);
-        if (m_wanted && m_session.isEmpty())
+        // The owner may have registered on hearing of it, which opened the session already.
+        if (m_wanted && m_session.isEmpty() && m_openedFor != m_generation)
             openSession();
     });
 }
@@ -262,6 +265,7 @@ void PortalGlobalShortcutMonitor::call(const QString &method, const QVariantList
 void PortalGlobalShortcutMonitor::openSession()
 {
     const quint64 generation = m_generation;
+    m_openedFor = generation;
     QVariantMap options{{QStringLiteral("session_handle_token"), newToken(QStringLiteral("session"))}};
     call(QStringLiteral("CreateSession"), {}, options, [this, generation](uint response, const QVariantMap &results) {
         const QString session = results.value(QStringLiteral("session_handle")).toString();

@@ -90,6 +90,8 @@ private:
     // Raised by each registration and unregistration: a late answer for an older one is dropped.
     quint64 m_generation = 0;
     quint64 m_tokens = 0;
+    // The registration a session was last asked for.
+    quint64 m_openedFor = 0;
 };
 
 } // namespace Pondwick
