@@ -6,7 +6,8 @@
 // context switches, the longest the main thread went without running its events, and how far the
 // peak resident memory rose for a small and a large file; then each in a sentence.
 //
-//   bench_transfer [--pairs N] [--size MiB] [--small MiB] [--only download|upload]
+//   bench_transfer [--pairs N] [--size MiB] [--small MiB] [--only download|upload] [--server bench|node]
+//                  [--protocol 1.1|2]
 #include "BenchReport.h"
 #include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
@@ -315,7 +316,7 @@ int main(int argc, char **argv)
     int pairs = 5;
     qint64 size = 256 * mebibyte;
     qint64 small = 32 * mebibyte;
-    QString only;
+    QString only, onlyServer, onlyProtocol;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--pairs"))
@@ -326,6 +327,10 @@ int main(int argc, char **argv)
             small = std::max<qint64>(1, arguments[i + 1].toLongLong()) * mebibyte;
         else if (arguments[i] == QLatin1String("--only"))
             only = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--server"))
+            onlyServer = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--protocol"))
+            onlyProtocol = arguments[i + 1];
     }
 
     QTemporaryDir dir;
@@ -343,7 +348,7 @@ int main(int argc, char **argv)
 
     // The second server: Node's, with its own default settings (flow-control windows, frame sizes).
     std::optional<NodeServer> node;
-    if (only != QLatin1String("download"))
+    if (only != QLatin1String("download") && onlyServer != QLatin1String("bench"))
         node.emplace(folder);
 
     std::printf("%d pairs, %lld MiB (memory: %lld MiB, then %lld MiB); ratio = curl's time / ours, CPU = ours / "
@@ -356,13 +361,17 @@ int main(int argc, char **argv)
         const char *name;
         quint16 http1, http2;
     };
-    std::vector<Server> servers{{"bench", ports.http1, ports.http2}};
+    std::vector<Server> servers;
+    if (onlyServer != QLatin1String("node"))
+        servers.push_back({"bench", ports.http1, ports.http2});
     if (node)
         servers.push_back({"node", node->http1, node->http2});
     std::vector<std::string> summary;
     for (const Server &server : servers) {
-        const bool own = &server == &servers.front();
+        const bool own = std::string(server.name) == "bench";
         for (const bool http2 : {false, true}) {
+            if (!onlyProtocol.isEmpty() && onlyProtocol != QLatin1String(http2 ? "2" : "1.1"))
+                continue;
             TransferBench bench(folder, http2 ? server.http2 : server.http1, http2);
             const char *protocol = http2 ? "HTTP/2" : "HTTP/1.1";
             for (const bool upload : {false, true}) {
