@@ -4,10 +4,12 @@
 // bare-window does.
 // Without the single-instance socket: the benchmark starts it over and over.
 //
+// With --shortcut, it reports how its shortcut shows and hides the window (ShortcutFrames: a shown
+// window counts once the search field holds the keyboard focus) until it is ended.
 // With --answers N, it then searches N times for "Bench<i>" and prints, for each, the time of the
 // first frame that shows the answer's rows ("rows <i> <monotonic ns> <rows>"), then quits.
 //
-//   startup-window <server origin> <client configuration file> <refresh token> [--answers N]
+//   startup-window <server origin> <client configuration file> <refresh token> [--answers N | --shortcut]
 #include "Drive/CurlHTTPTransport.h"
 #include "FakeDrive.h"
 #include "FakeOAuth.h"
@@ -51,12 +53,7 @@ AppEnvironment environmentAt(const QUrl &server, const QString &configuration, c
     return environment;
 }
 
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
+using Bench::monotonicNanoseconds;
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
@@ -138,7 +135,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4 && !(argc == 6 && QByteArray(argv[4]) == "--answers"))
+    const bool shortcut = argc == 5 && QByteArray(argv[4]) == "--shortcut";
+    if (argc != 4 && !shortcut && !(argc == 6 && QByteArray(argv[4]) == "--answers"))
         return 2;
     const int answers = argc == 6 ? std::max(1, std::atoi(argv[5])) : 0;
     ApplicationSetup::beforeApplication();
@@ -154,19 +152,29 @@ int main(int argc, char *argv[])
                          LinuxServices::build());
     delegate.settings();
     std::unique_ptr<AnswerRounds> rounds;
-    QTimer::singleShot(0, &delegate, [&delegate, &rounds, answers] {
+    std::unique_ptr<Bench::ShortcutFrames> frames;
+    QTimer::singleShot(0, &delegate, [&delegate, &rounds, &frames, answers, shortcut] {
         if (!delegate.finishLaunching()) {
             QCoreApplication::exit(1);
             return;
         }
         auto *window = dynamic_cast<QQuickWindow *>(&delegate.panelController()->window());
         // Nothing is drawn before the event loop runs again.
-        if (answers == 0)
+        if (shortcut) {
+            frames = std::make_unique<Bench::ShortcutFrames>(*window, [window] {
+                const QQuickItem *focused = window->activeFocusItem();
+                return focused && focused->inherits("QQuickTextInput");
+            });
+            std::printf("ready\n");
+            std::fflush(stdout);
+        } else if (answers == 0) {
             Bench::reportFirstFrame(window);
+        }
         else
             rounds = std::make_unique<AnswerRounds>(delegate.model(), *window, answers);
     });
     const int status = QApplication::exec();
     rounds.reset();
+    frames.reset();
     return status;
 }

@@ -7,21 +7,15 @@
 // On the private X server of ./dev bench, the window draws through xcb; without one, offscreen.
 //
 //   bench_answer [--rounds N]
-#include "BenchPages.h"
 #include "BenchReport.h"
-#include "FakeDrive.h"
-#include "FakeGoogleServer.h"
-#include "FakeOAuth.h"
-#include "OAuth/GoogleOAuthConfig.h"
+#include "SignedInDrive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,10 +54,9 @@ int main(int argc, char **argv)
             rounds = std::max(2, arguments[i + 1].toInt());
     }
 
-    FakeGoogleServer server(FakeGoogleServer::Scheme::https);
-    FakeOAuth oauth(server);
-    FakeDrive drive(server);
-    drive.setEmail(QStringLiteral("ada@example.com"));
+    Bench::SignedInDrive signedIn;
+    FakeGoogleServer &server = signedIn.server;
+    FakeDrive &drive = signedIn.drive;
     drive.addFile(QJsonObject{{"id", "myDrive"}, {"name", "My Drive"}, {"mimeType", "application/vnd.google-apps.folder"}});
     for (int i = 0; i < 5; ++i)
         drive.addFile(QJsonObject{{"id", folderID(i)},
@@ -84,34 +77,17 @@ int main(int argc, char **argv)
         return response;
     });
 
-    const QString refreshToken =
-        oauth.grantRefreshToken({GoogleOAuthConfig::metadataReadOnlyScope, GoogleOAuthConfig::readOnlyScope});
-    QTemporaryDir folder;
-    const QString configuration = folder.filePath(QStringLiteral("GoogleClient.plist"));
-    {
-        const GoogleOAuthConfig config = oauth.config();
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the client configuration");
-        file.write(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>ClientID</key><string>" +
-            config.clientID.toUtf8() + "</string><key>ClientSecret</key><string>" +
-            config.clientSecret.value_or(QString()).toUtf8() + "</string></dict></plist>\n");
-    }
+    const QStringList programArguments = signedIn.programArguments();
 
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const bool privateDisplay = environment.contains(QStringLiteral("DISPLAY")) &&
-                                environment.value(QStringLiteral("PONDWICK_PRIVATE_DISPLAY")) == QLatin1String("1");
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       privateDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
+    const bool privateDisplay = Bench::onPrivateDisplay();
+    process.setProcessEnvironment(Bench::programEnvironment());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(PONDWICK_PROGRAM), {server.baseUrl().toString(), configuration, refreshToken,
-                                                     QStringLiteral("--answers"), QString::number(rounds)});
+    process.start(QStringLiteral(PONDWICK_PROGRAM),
+                  programArguments + QStringList{QStringLiteral("--answers"), QString::number(rounds)});
     // The server answers the program from this loop.
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
