@@ -32,6 +32,21 @@ struct KeyPress {
     Qt::KeyboardModifiers modifiers;
 };
 
+// Another window of the program (a dialog, the search window), which counts the keys it gets.
+class OtherWindow : public QWindow {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys.append(event->key());
+        event->accept();
+    }
+};
+
+enum class OtherWindowEvent { TypedInto, Shown, Activated };
+
 } // namespace
 
 class SettingsWindowTest : public QObject {
@@ -54,6 +69,8 @@ private slots:
     void menuKeysDoNotRunWhileRecording();
     void recordingEndsWhenTheWindowHidesOrLeavesGeneral_data();
     void recordingEndsWhenTheWindowHidesOrLeavesGeneral();
+    void recordingKeepsToItsOwnWindow_data();
+    void recordingKeepsToItsOwnWindow();
 
 private:
     void makeController();
@@ -412,6 +429,56 @@ void SettingsWindowTest::recordingEndsWhenTheWindowHidesOrLeavesGeneral()
     // Keys typed later are not taken.
     QTest::keyClick(window(), Qt::Key_Backspace);
     QCOMPARE(h->settings->shortcut(), std::optional(GlobalShortcut::defaultShortcut()));
+}
+
+void SettingsWindowTest::recordingKeepsToItsOwnWindow_data()
+{
+    QTest::addColumn<OtherWindowEvent>("event");
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("keys typed into another window") << OtherWindowEvent::TypedInto << true;
+    QTest::newRow("another window shown") << OtherWindowEvent::Shown << false;
+    QTest::newRow("another window takes the focus") << OtherWindowEvent::Activated << false;
+}
+
+void SettingsWindowTest::recordingKeepsToItsOwnWindow()
+{
+    QFETCH(OtherWindowEvent, event);
+    QFETCH(bool, recording);
+
+    OtherWindow other;
+    other.resize(100, 100);
+    if (event != OtherWindowEvent::Shown)
+        other.show();
+    controller->show();
+    QTRY_VERIFY(window()->isActive());
+    ShortcutRecorderState *recorder = controller->recorder();
+    recorder->start();
+
+    switch (event) {
+    case OtherWindowEvent::TypedInto:
+        // A combination that would be taken, and one that would be refused.
+        QTest::keyClick(&other, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(&other, Qt::Key_G);
+        QCOMPARE(other.keys, (QList<int>{Qt::Key_Control, Qt::Key_L, Qt::Key_G}));
+        break;
+    case OtherWindowEvent::Shown:
+        other.show();
+        break;
+    case OtherWindowEvent::Activated:
+        other.requestActivate();
+        QTRY_VERIFY(!window()->isActive());
+        break;
+    }
+
+    QCOMPARE(recorder->isRecording(), recording);
+    QCOMPARE(h->settings->shortcut(), std::optional(GlobalShortcut::defaultShortcut()));
+    QCOMPARE(recorder->problem(), QString());
+    QCOMPARE(beeps, 0);
+    QCOMPARE(h->monitor->registered, recording ? std::nullopt : std::optional(GlobalShortcut::defaultShortcut()));
+    // The recorder's own window still records while the recording goes on.
+    QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    const GlobalShortcut ctrlAltK{40, M::control | M::option};
+    QCOMPARE(h->settings->shortcut(), recording ? std::optional(ctrlAltK) : GlobalShortcut::defaultShortcut());
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -101,6 +101,7 @@ bool SettingsWindowController::makeWindow()
     m_rootItem = item;
     m_rootItem->setParentItem(m_window->contentItem());
     m_scheme->attach(m_window.get());
+    m_recorder->setWindow(m_window.get());
     connect(m_window.get(), &QWindow::visibleChanged, this, &SettingsWindowController::visibilityChanged);
     connect(m_window.get(), &QWindow::xChanged, this, &SettingsWindowController::saveFrame);
     connect(m_window.get(), &QWindow::yChanged, this, &SettingsWindowController::saveFrame);
