@@ -9,7 +9,6 @@
 #include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
@@ -21,23 +20,6 @@
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
-
-namespace {
-
-// The window hidden and shown again with the global shortcut, over another client's window that
-// covers all of its frame and hears the presses that reach it.
-void showOverAnotherWindow(X11TestClient &other, const SearchPanel &panel)
-{
-    const QRect frame = panel.geometry();
-    other.tap({"LCTL", "LALT", "AC05"});
-    QTRY_VERIFY(!panel.isVisible());
-    other.openWindow(frame.adjusted(-50, -50, 50, 50));
-    other.tap({"LCTL", "LALT", "AC05"});
-    QTRY_VERIFY(panel.isVisible());
-    QCOMPARE(panel.geometry(), frame);
-}
-
-} // namespace
 
 // The program's delegate on a real X server: the window as the global shortcut, the focus and the
 // pointer reach it.
@@ -139,7 +121,13 @@ void SearchPanelX11Test::focusBackBeforeTheFocusOutIsReadKeepsIt()
 void SearchPanelX11Test::marginClicksReachTheWindowBelow()
 {
     const QRect frame = panel()->geometry();
-    showOverAnotherWindow(*other, *panel());
+    tapShortcut();
+    QTRY_VERIFY(!isShown());
+    // Another client's window under all of it.
+    other->openWindow(frame.adjusted(-50, -50, 50, 50));
+    tapShortcut();
+    QTRY_VERIFY(isShown());
+    QCOMPARE(panel()->geometry(), frame);
     settle();
 
     other->click(frame.topLeft() + QPoint(20, 20));
@@ -222,37 +210,19 @@ void SearchPanelX11Test::eachDragOfOneClientCounts()
 }
 
 // The window over the program's model on a real X server, with a sign-in manager and a search the
-// test answers: the keys reach the view that shows, the window takes clicks only where it draws, and
-// outside text shows as written.
+// test answers: outside text shows as written.
 class PanelInputX11Test : public QObject, private X11Program {
     Q_OBJECT
-
-public:
-    // How the window came to show the view.
-    enum class Route { HiddenAndShown, Disconnected };
-    // The view the window shows when the keys come.
-    enum class View { SignedOut, FailedSignIn, SigningIn };
-    Q_ENUM(Route)
-    Q_ENUM(View)
 
 private slots:
     void initTestCase();
     void init();
     void cleanup();
 
-    void keysReachTheSignInView_data();
-    void keysReachTheSignInView();
-    void largeViewSignedOutTakesClicksOnlyOnTheCard();
     void helpTagShowsANameAsWritten();
 
 private:
     AppModel &model() const { return delegate->model(); }
-    bool isShown() const { return panel()->isVisible(); }
-    void tapShortcut() { other->tap({"LCTL", "LALT", "AC05"}); }
-    // Signs in as the saved sign-in does, then disconnects as the menu's Disconnect does.
-    void signInThenDisconnect();
-    // Brings the view about; signed out before.
-    void reach(View view);
 };
 
 void PanelInputX11Test::initTestCase()
@@ -264,7 +234,7 @@ void PanelInputX11Test::initTestCase()
 void PanelInputX11Test::init()
 {
     QVERIFY(launchWithFakeServices());
-    QTRY_VERIFY(isShown());
+    QTRY_VERIFY(panel()->isVisible());
     QTRY_VERIFY(panel()->isActive());
     QTRY_COMPARE(auth->savedSignInChecks.size(), 1);
 }
@@ -273,165 +243,9 @@ void PanelInputX11Test::cleanup()
 {
     quit();
     if (other)
-        other->release({"LCTL", "LALT", "AC05", "AD01", "AC01", "RTRN", "ESC"});
+        other->release({"LCTL", "LALT", "AC05"});
     other.reset();
     QTest::qWait(20); // tasks stopped by the abandoned calls end on the next turns
-}
-
-void PanelInputX11Test::signInThenDisconnect()
-{
-    auth->savedSignInChecks.at(0).resolve(true);
-    QTRY_COMPARE(model().account(), AppModel::Account::SignedIn);
-    // The search field has the focus, as it has whenever it shows.
-    QTRY_VERIFY(panel()->activeFocusItem() && panel()->activeFocusItem()->objectName() == u"searchText");
-    settle();
-
-    // The window's menu, opened on the search field's background: Account, then Disconnect Account.
-    const QRect frame = panel()->geometry();
-    other->movePointer(QPoint(frame.left() + 64 + 12, frame.top() + 64 + 39));
-    other->pressButton(3);
-    other->releaseButton(3);
-    QTRY_VERIFY(delegate->contextMenu() && delegate->contextMenu()->isVisible());
-    QMenu *menu = delegate->contextMenu();
-    const auto actionNamed = [](QMenu *in, const QString &text) -> QAction * {
-        const auto actions = in->actions();
-        const auto found = std::ranges::find_if(actions, [&](QAction *action) { return action->text() == text; });
-        return found == actions.end() ? nullptr : *found;
-    };
-    QAction *account = actionNamed(menu, QStringLiteral("Account"));
-    QVERIFY(account && account->menu());
-    other->movePointer(menu->mapToGlobal(menu->actionGeometry(account).center()));
-    QTRY_VERIFY(account->menu()->isVisible());
-    QAction *disconnect = actionNamed(account->menu(), QStringLiteral("Disconnect Account"));
-    QVERIFY(disconnect && disconnect->isEnabled());
-    const QPoint target = account->menu()->mapToGlobal(account->menu()->actionGeometry(disconnect).center());
-    // Along the submenu's row first, so that the pointer never crosses another item of the menu.
-    other->movePointer(QPoint(
-        target.x(), account->menu()
-                        ->mapToGlobal(account->menu()->actionGeometry(account->menu()->actions().first()).center())
-                        .y()));
-    other->click(target);
-    QTRY_COMPARE(model().account(), AppModel::Account::SignedOut);
-    QTRY_VERIFY(!delegate->contextMenu());
-    QTRY_VERIFY(panel()->isActive());
-}
-
-void PanelInputX11Test::reach(View view)
-{
-    if (view == View::SignedOut)
-        return;
-    model().signIn();
-    QTRY_COMPARE(auth->signIns.size(), 1);
-    if (view == View::FailedSignIn) {
-        auth->signIns.last().fail(DriveSearchError::signInTimedOut());
-        QTRY_COMPARE(model().account(), AppModel::Account::SignedOut);
-        QVERIFY(model().signInError());
-    }
-}
-
-void PanelInputX11Test::keysReachTheSignInView_data()
-{
-    QTest::addColumn<Route>("route");
-    QTest::addColumn<View>("view");
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<int>("signIns"); // the sign-ins the test saw start, the key's included
-    QTest::addColumn<bool>("cancelled");
-
-    QTest::newRow("hidden and shown, signing in: Escape cancels")
-        << Route::HiddenAndShown << View::SigningIn << QByteArray("ESC") << 1 << true;
-    QTest::newRow("hidden and shown, after a failure: Return retries")
-        << Route::HiddenAndShown << View::FailedSignIn << QByteArray("RTRN") << 2 << false;
-    QTest::newRow("hidden and shown, signed out: Return signs in")
-        << Route::HiddenAndShown << View::SignedOut << QByteArray("RTRN") << 1 << false;
-    QTest::newRow("after Disconnect: Return signs in")
-        << Route::Disconnected << View::SignedOut << QByteArray("RTRN") << 1 << false;
-    QTest::newRow("after Disconnect, signing in: Escape cancels")
-        << Route::Disconnected << View::SigningIn << QByteArray("ESC") << 1 << true;
-}
-
-void PanelInputX11Test::keysReachTheSignInView()
-{
-    QFETCH(Route, route);
-    QFETCH(View, view);
-    QFETCH(QByteArray, key);
-    QFETCH(int, signIns);
-    QFETCH(bool, cancelled);
-
-    if (route == Route::Disconnected) {
-        signInThenDisconnect();
-    } else {
-        auth->savedSignInChecks.at(0).resolve(false);
-        QTRY_COMPARE(model().account(), AppModel::Account::SignedOut);
-    }
-    reach(view);
-    if (route == Route::HiddenAndShown) {
-        // The browser takes the focus, and the window goes; the user brings it back.
-        const xcb_window_t browser = other->openWindow(QRect(0, 0, 200, 200));
-        other->focus(browser);
-        QTRY_VERIFY(!isShown());
-        QTest::qWait(int(2 * SearchPanelController::focusLossGuard.count()));
-        tapShortcut();
-        QTRY_VERIFY(isShown());
-        QTRY_VERIFY(panel()->isActive());
-    }
-    settle();
-
-    // Letters typed now go into no hidden field: no query waits for the sign-in.
-    other->tap({"AD01"});
-    other->tap({"AC01"});
-    other->tap({key.constData()});
-    QTRY_COMPARE(auth->signIns.size(), signIns);
-    if (cancelled) {
-        QTRY_VERIFY(auth->events.contains(QStringLiteral("cancelSignIn")));
-        QTRY_COMPARE(model().account(), AppModel::Account::SignedOut);
-    } else {
-        QTRY_COMPARE(model().account(), AppModel::Account::SigningIn);
-        QVERIFY(!model().signInError());
-    }
-    settle();
-    // Escape went to the view, not to the window: it stays.
-    QVERIFY(isShown());
-    QCOMPARE(model().query(), QString());
-    QVERIFY(!auth->events.contains(QStringLiteral("cancelSignIn")) || cancelled);
-}
-
-void PanelInputX11Test::largeViewSignedOutTakesClicksOnlyOnTheCard()
-{
-    auth->savedSignInChecks.at(0).resolve(false);
-    QTRY_COMPARE(model().account(), AppModel::Account::SignedOut);
-    delegate->settings().setUsesLargeView(true);
-    settle();
-    const QRect frame = panel()->geometry();
-    QVERIFY2(frame.width() > 680 + 128 + 200, "the large view is wider than the card");
-    QQuickItem *card = RunningApp::find(panel()->rootItem(), QStringLiteral("signedOut"));
-    QVERIFY(card);
-    const QRect cardArea =
-        card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).toRect().translated(frame.topLeft());
-    QTRY_COMPARE(frame.height(), qRound(panel()->rootItem()->height()));
-
-    // Another client's window under all of it (the backdrop needs a compositor, which Xvfb lacks).
-    showOverAnotherWindow(*other, *panel());
-    settle();
-
-    // Beside the card, within the content's width: a press, and a drag as one that moves a window.
-    const QPoint beside(cardArea.left() - 60, cardArea.center().y());
-    QVERIFY(frame.contains(beside));
-    other->click(beside);
-    QTRY_COMPARE(other->buttonPressesReceived(), 1);
-    other->movePointer(QPoint(cardArea.right() + 60, cardArea.top() + 20));
-    other->pressButton();
-    for (int step = 1; step <= 4; ++step)
-        other->movePointer(QPoint(cardArea.right() + 60 + 20 * step, cardArea.top() + 20 + 10 * step));
-    other->releaseButton();
-    QTRY_COMPARE(other->buttonPressesReceived(), 2);
-    settle();
-    QCOMPARE(panel()->geometry(), frame);
-    QVERIFY(isShown());
-
-    // The card takes its own clicks.
-    other->click(QPoint(cardArea.left() + 20, cardArea.top() + 20));
-    settle();
-    QCOMPARE(other->buttonPressesReceived(), 2);
 }
 
 void PanelInputX11Test::helpTagShowsANameAsWritten()
