@@ -54,11 +54,22 @@ void SettingsFixture::arrange(const QString &state)
     recorder.stop();
     recorder.start(); // clears a refusal
     recorder.stop();
+    m_harness->monitor->report({});
     settings.setShortcut(GlobalShortcut::defaultShortcut());
     settings.setShowsMenuBarIcon(false);
     settings.setDownloadPlace(AppSettings::DownloadPlace::DownloadsFolder);
 
-    if (name == QLatin1String("recordingHeld")) {
+    using Status = GlobalShortcutMonitor::Status;
+    if (name == QLatin1String("portalBound")) {
+        Status bound;
+        bound.desktopAssigns = true;
+        bound.trigger = QStringLiteral("Ctrl+Alt+G");
+        m_harness->monitor->report(bound);
+    } else if (name == QLatin1String("onlyInX11Apps")) {
+        Status grab;
+        grab.onlyInX11Apps = true;
+        m_harness->monitor->report(grab);
+    } else if (name == QLatin1String("recordingHeld")) {
         recorder.start();
         recorder.handle(0, M::control | M::option, false);
     } else if (name == QLatin1String("refused")) {

@@ -29,7 +29,9 @@ public:
     SettingsWindowController *controller() const { return m_controller.get(); }
 
     // One of: "general", "recordingHeld", "refused", "folderMissing", "bothIconsOff", "trayOn",
-    // "noTray", "signedIn", "signedOut"; each also with "Dark" after it, in the dark colours.
+    // "noTray", "signedIn", "signedOut", and the shortcut bound by the desktop's portal
+    // ("portalBound") or grabbed from X on a Wayland session ("onlyInX11Apps"); each also with
+    // "Dark" after it, in the dark colours.
     Q_INVOKABLE void arrange(const QString &name);
 
 private:

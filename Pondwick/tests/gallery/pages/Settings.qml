@@ -103,6 +103,24 @@ Item {
             StateChangeScript {
                 script: fixture.arrange("signedOut")
             }
+        },
+        State {
+            name: "portalBound"
+            StateChangeScript {
+                script: fixture.arrange("portalBound")
+            }
+        },
+        State {
+            name: "onlyInX11Apps"
+            StateChangeScript {
+                script: fixture.arrange("onlyInX11Apps")
+            }
+        },
+        State {
+            name: "onlyInX11AppsDark"
+            StateChangeScript {
+                script: fixture.arrange("onlyInX11AppsDark")
+            }
         }
     ]
 }
