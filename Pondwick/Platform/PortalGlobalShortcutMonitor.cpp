@@ -108,8 +108,8 @@ private:
 };
 
 PortalGlobalShortcutMonitor::PortalGlobalShortcutMonitor(QDBusConnection connection, const QString &service,
-                                                         QObject *parent)
-    : QObject(parent), m_connection(std::move(connection)), m_service(service)
+                                                         const QString &appId, QObject *parent)
+    : QObject(parent), m_connection(std::move(connection)), m_service(service), m_appId(appId)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -187,6 +187,13 @@ void PortalGlobalShortcutMonitor::unregister()
 
 void PortalGlobalShortcutMonitor::probe()
 {
+    // Before any other call, once per portal: a portal without the registry, or one that knows the
+    // program already, refuses, and that changes nothing.
+    QDBusMessage registration =
+        QDBusMessage::createMethodCall(m_service, portalPath, registryInterface, QStringLiteral("Register"));
+    registration << m_appId << QVariantMap();
+    m_connection.asyncCall(registration, callTimeout);
+
     QDBusMessage message = QDBusMessage::createMethodCall(
         m_service, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << shortcutsInterface << QStringLiteral("version");
@@ -354,7 +361,8 @@ void PortalGlobalShortcutMonitor::activated(const QDBusMessage &message)
     if (arguments.at(0).value<QDBusObjectPath>().path() != m_session || arguments.at(1).toString() != shortcutId)
         return;
     if (arguments.size() >= 4) {
-        const QString token = arguments.at(3).toMap().value(QStringLiteral("activation_token")).toString();
+        const QString token =
+            qdbus_cast<QVariantMap>(arguments.at(3)).value(QStringLiteral("activation_token")).toString();
         if (!token.isEmpty() && useActivationToken)
             useActivationToken(token);
     }

@@ -19,7 +19,9 @@ namespace Pondwick {
 // (or the user may change them in the desktop's settings); `status()` names the ones it assigned.
 // Each registration opens a new session, since a session binds its shortcuts only once.
 //
-// Whether the portal is there is asked at once and again whenever its owner on the bus changes;
+// The program first tells the portal its application id (the name of its desktop entry), which a
+// program outside a sandbox must do before any other call, so that the desktop files the shortcut
+// under it. Whether the portal is there is asked at once and again whenever its owner changes;
 // `isAvailable()` answers, and `onAvailabilityChange` tells the owner, who falls back to another
 // monitor while it is false.
 class PortalGlobalShortcutMonitor : public QObject, public GlobalShortcutMonitor {
@@ -31,15 +33,17 @@ public:
     static inline const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
     static inline const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
     static inline const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+    static inline const QString registryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
     // The one shortcut's id and what the desktop shows for it.
     static inline const QString shortcutId = QStringLiteral("toggle-search-window");
     static inline const QString shortcutDescription = QStringLiteral("Show or hide the search window");
 
     enum class Availability { Unknown, Available, Missing };
 
-    // `service` is the portal's name on the bus of `connection`.
-    explicit PortalGlobalShortcutMonitor(QDBusConnection connection, const QString &service = portalService,
-                                         QObject *parent = nullptr);
+    // `service` is the portal's name on the bus of `connection`, which no other portal call may have
+    // used before (the application id is told first); `appId` names the desktop entry.
+    PortalGlobalShortcutMonitor(QDBusConnection connection, const QString &service, const QString &appId,
+                                QObject *parent = nullptr);
     ~PortalGlobalShortcutMonitor() override;
 
     // Always true: the portal answers later, through `status()`.
@@ -82,6 +86,7 @@ private:
 
     QDBusConnection m_connection;
     QString m_service;
+    QString m_appId;
     QDBusServiceWatcher *m_watcher = nullptr;
     Availability m_availability = Availability::Unknown;
     Status m_status;

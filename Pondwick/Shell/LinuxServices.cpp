@@ -22,8 +22,13 @@ LinuxServices LinuxServices::build()
     services.environment.credentialStore = [] {
         return std::make_shared<KeychainCredentialStore>(KeychainCredentialStore::forApplication());
     };
-    services.settings.monitor = shortcutMonitor(QProcessEnvironment::systemEnvironment(), QDBusConnection::sessionBus(),
-                                                PortalGlobalShortcutMonitor::portalService);
+    // On a connection of its own: the program's id must reach the portal before any other call.
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QDBusConnection bus =
+        SessionGlobalShortcutMonitor::isWaylandSession(environment)
+            ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("pondwick-shortcut-portal"))
+            : QDBusConnection(QString());
+    services.settings.monitor = shortcutMonitor(environment, bus, PortalGlobalShortcutMonitor::portalService);
     services.settings.loginItem = std::make_unique<XdgAutostartLoginItem>();
     services.settings.folderDialog = showFolderDialog;
     services.fileDialogs = qtFileDialogs();
@@ -42,7 +47,9 @@ std::unique_ptr<GlobalShortcutMonitor> LinuxServices::shortcutMonitor(const QPro
     const bool wayland = SessionGlobalShortcutMonitor::isWaylandSession(environment);
     std::unique_ptr<PortalGlobalShortcutMonitor> portal;
     if (wayland) {
-        portal = std::make_unique<PortalGlobalShortcutMonitor>(bus, portalService);
+        const QString appId = QGuiApplication::desktopFileName();
+        portal = std::make_unique<PortalGlobalShortcutMonitor>(bus, portalService,
+                                                               appId.isEmpty() ? QStringLiteral("pondwick") : appId);
         // The token lets the desktop give the focus to the window the press shows: every window
         // of the program carries it, since the press may show any of them.
         portal->useActivationToken = [](const QString &token) {

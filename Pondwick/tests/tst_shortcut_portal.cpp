@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <map>
 #include <memory>
 
@@ -100,6 +102,9 @@ public:
 
     QList<Binding> bindings;
     QStringList sessions;
+    // The portal calls in order, by name; and the application id the client registered.
+    QStringList calls;
+    QString appId;
     std::map<QString, std::unique_ptr<FakeSession>> sessionObjects;
     // The request paths the client was told.
     QStringList requestPaths;
@@ -144,6 +149,13 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
     {
         const QVariantList arguments = message.arguments();
+        if (message.interface() == Portal::registryInterface && message.member() == QLatin1String("Register") &&
+            message.signature() == QLatin1String("sa{sv}")) {
+            calls.append(message.member());
+            appId = arguments.at(0).toString();
+            m_connection.send(message.createReply());
+            return true;
+        }
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
             message.member() == QLatin1String("Get") && arguments.value(0).toString() == Portal::shortcutsInterface &&
             arguments.value(1).toString() == QLatin1String("version")) {
@@ -152,6 +164,7 @@ public:
         }
         if (message.interface() != Portal::shortcutsInterface)
             return false;
+        calls.append(message.member());
         if (message.member() == QLatin1String("CreateSession") && message.signature() == QLatin1String("a{sv}")) {
             createSession(message, qdbus_cast<QVariantMap>(arguments.at(0)));
             return true;
@@ -226,6 +239,30 @@ private:
     QString m_name;
     QDBusConnection m_connection;
 };
+
+// The activation token the window carries for the desktop; empty without X or without one.
+QByteArray startupId(QWindow *window)
+{
+    xcb_connection_t *connection = applicationX11Connection();
+    if (!connection)
+        return {};
+    auto atom = [connection](const char *name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, xcb_window_t(window->winId()), atom("_NET_STARTUP_ID"),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                               nullptr),
+        &std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
 
 QProcessEnvironment waylandSession()
 {
@@ -326,7 +363,10 @@ void ShortcutPortalTest::bindsTheUsersShortcut()
     f.settings->applyShortcut();
     QTRY_COMPARE(portal.bindings.size(), 1);
 
-    // One session, one shortcut with the user's keys as its preferred trigger.
+    // The program named itself first; then one session, one shortcut with the user's keys as its
+    // preferred trigger.
+    QCOMPARE(portal.calls, QStringList({"Register", "CreateSession", "BindShortcuts"}));
+    QCOMPARE(portal.appId, QStringLiteral("pondwick"));
     QCOMPARE(portal.sessions.size(), 1);
     const auto &binding = portal.bindings.at(0);
     QCOMPARE(binding.session, portal.sessions.at(0));
@@ -448,11 +488,14 @@ void ShortcutPortalTest::pressTogglesTheWindow()
     QVERIFY(panel->isVisible());
 
     // Each press toggles the window, as the X11 grab's does.
-    portal.activate(portal.lastSession(), Portal::shortcutId, {{QStringLiteral("activation_token"), QStringLiteral("t1")}});
-    QTRY_VERIFY(!h.panel()->isVisible());
     portal.activate(portal.lastSession(), Portal::shortcutId);
+    QTRY_VERIFY(!h.panel()->isVisible());
+    // A press that carries an activation token hands it to the desktop with the window it shows.
+    portal.activate(portal.lastSession(), Portal::shortcutId, {{QStringLiteral("activation_token"), QStringLiteral("t1")}});
     QTRY_VERIFY(h.panel()->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(panel));
+    if (applicationX11Connection())
+        QCOMPARE(startupId(panel), QByteArray("t1"));
 
     // Another shortcut id, or another session, is no press of ours.
     portal.activate(portal.lastSession(), QStringLiteral("something-else"));

@@ -55,7 +55,7 @@ void AboutPresenter::refresh()
 {
     QColor secondary = textColor();
     secondary.setAlphaF(0.6f);
-    m_credits = AboutCredits::html(textColor(), over(secondary, backgroundColor()));
+    m_credits = AboutCredits::html(textColor(), over(secondary, backgroundColor()), linkColor());
     emit creditsChanged();
 }
 
