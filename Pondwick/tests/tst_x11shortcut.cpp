@@ -3,6 +3,8 @@
 #include "Platform/XkbKeymap.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QtTest>
 
 #include "support/X11TestClient.h"
@@ -20,6 +22,19 @@ const GlobalShortcut ctrlAltH{4, M::control | M::option};
 
 using OtherClient = Test::X11TestClient;
 
+// A window of the program that notes the keys typed into it.
+class TypedWindow : public QWindow {
+public:
+    std::function<void(int key)> onKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (onKey)
+            onKey(event->key());
+    }
+};
+
 } // namespace
 
 class X11ShortcutTest : public QObject {
@@ -35,6 +50,7 @@ private slots:
     void refusedWhileAnotherClientHoldsIt_data();
     void refusedWhileAnotherClientHoldsIt();
     void registeringAgainReleasesTheOldGrab();
+    void actsAfterTheKeysTypedBefore();
 
 private:
     std::unique_ptr<X11GlobalShortcutMonitor> monitor;
@@ -63,7 +79,7 @@ void X11ShortcutTest::cleanup()
 {
     monitor.reset();
     // A test that failed midway may have left keys down.
-    other->release({"LCTL", "LALT", "AC05", "AC06"});
+    other->release({"LCTL", "LALT", "AC05", "AC06", "ESC"});
     // Leave Caps Lock and Num Lock as they were for whoever uses the display next.
     if ((other->lockedModifiers() ^ lockedBefore) & XCB_MOD_MASK_LOCK)
         other->tap({"CAPS"});
@@ -159,6 +175,27 @@ void X11ShortcutTest::registeringAgainReleasesTheOldGrab()
 
     monitor->unregister();
     QVERIFY(other->grab("AC06", ctrlAlt));
+}
+
+void X11ShortcutTest::actsAfterTheKeysTypedBefore()
+{
+    QVERIFY(monitor->registerShortcut(GlobalShortcut::defaultShortcut()));
+    TypedWindow window;
+    window.resize(200, 200);
+    window.show();
+    window.requestActivate();
+    QTRY_VERIFY(window.isActive());
+    QStringList happened;
+    window.onKey = [&](int key) {
+        if (key == Qt::Key_Escape)
+            happened << QStringLiteral("Escape");
+    };
+    monitor->action = [&] { happened << QStringLiteral("shortcut"); };
+
+    // Typed while the program is busy: the program reads both presses at once.
+    other->tap({"ESC"});
+    other->tap({"LCTL", "LALT", "AC05"});
+    QTRY_COMPARE(happened, (QStringList{QStringLiteral("Escape"), QStringLiteral("shortcut")}));
 }
 
 int main(int argc, char *argv[])
