@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <functional>
 
 #include <cstdio>
 #include <ctime>
@@ -26,6 +31,62 @@ inline long long residentKiB()
     }
     return 0;
 }
+
+// G on the US layout of the private display: the key of Ctrl+Alt+G.
+constexpr xcb_keycode_t shortcutKey = 42;
+
+inline long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// The shortcut benchmark's side in both programs: notes when the shortcut's key press reaches the program (before
+// any other filter sees it), and once a press has shown the window, prints the first frame that
+// `ready` accepts ("shown <key ns> <frame ns>"); a press that hid it prints "hidden".
+class ShortcutFrames : public QAbstractNativeEventFilter {
+public:
+    ShortcutFrames(QQuickWindow &window, std::function<bool()> ready) : m_window(window), m_ready(std::move(ready))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { swapped(); });
+        QObject::connect(&window, &QWindow::visibleChanged, &window, [this](bool visible) {
+            if (!visible && m_pressed) {
+                m_pressed = 0;
+                std::printf("hidden\n");
+                std::fflush(stdout);
+            }
+        });
+    }
+    ~ShortcutFrames() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_key_press_event_t *>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_KEY_PRESS &&
+            event->detail == shortcutKey) {
+            m_pressed = monotonicNanoseconds();
+            m_hides = m_window.isVisible();
+        }
+        return false;
+    }
+
+private:
+    void swapped()
+    {
+        if (!m_pressed || m_hides || !m_window.isVisible() || !m_ready())
+            return;
+        std::printf("shown %lld %lld\n", m_pressed, monotonicNanoseconds());
+        std::fflush(stdout);
+        m_pressed = 0;
+    }
+
+    QQuickWindow &m_window;
+    std::function<bool()> m_ready;
+    long long m_pressed = 0;
+    bool m_hides = false;
+};
 
 inline void reportFirstFrame(QQuickWindow *window)
 {

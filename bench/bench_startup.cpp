@@ -7,18 +7,12 @@
 // On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
 //
 //   bench_startup [--pairs N]
-#include "BenchPages.h"
 #include "BenchReport.h"
-#include "FakeDrive.h"
-#include "FakeGoogleServer.h"
-#include "FakeOAuth.h"
-#include "OAuth/GoogleOAuthConfig.h"
+#include "SignedInDrive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,12 +45,7 @@ long long monotonicNanoseconds()
 std::optional<Start> run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const bool privateDisplay = environment.contains(QStringLiteral("DISPLAY")) &&
-                                environment.value(QStringLiteral("PONDWICK_PRIVATE_DISPLAY")) == QLatin1String("1");
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       privateDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(Bench::programEnvironment());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -105,28 +94,10 @@ int main(int argc, char **argv)
     }
 
     // A signed-in user's Drive: the start view's search finds a page of recent files.
-    FakeGoogleServer server(FakeGoogleServer::Scheme::https);
-    FakeOAuth oauth(server);
-    FakeDrive drive(server);
-    drive.setEmail(QStringLiteral("ada@example.com"));
+    Bench::SignedInDrive drive;
     for (int i = 0; i < 30; ++i)
-        drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
-    const QString refreshToken =
-        oauth.grantRefreshToken({GoogleOAuthConfig::metadataReadOnlyScope, GoogleOAuthConfig::readOnlyScope});
-    // The client configuration, as make-client-config writes it.
-    QTemporaryDir folder;
-    const QString configuration = folder.filePath(QStringLiteral("GoogleClient.plist"));
-    {
-        const GoogleOAuthConfig config = oauth.config();
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the client configuration");
-        file.write(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>ClientID</key><string>" +
-            config.clientID.toUtf8() + "</string><key>ClientSecret</key><string>" +
-            config.clientSecret.value_or(QString()).toUtf8() + "</string></dict></plist>\n");
-    }
-    const QStringList programArguments{server.baseUrl().toString(), configuration, refreshToken};
+        drive.drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
+    const QStringList programArguments = drive.programArguments();
 
     auto program = [&] { return run(QStringLiteral(PONDWICK_PROGRAM), programArguments); };
     // A first start of each fills the disk caches; its window size sizes the bare one.
@@ -167,7 +138,7 @@ int main(int argc, char **argv)
 
     std::printf("%d pairs, window %dx%d (%s); ratio = the program's / the bare Qt Quick window's\n", pairs,
                 first->width, first->height,
-                qEnvironmentVariable("PONDWICK_PRIVATE_DISPLAY") == QLatin1String("1") ? "xcb" : "offscreen");
+                Bench::onPrivateDisplay() ? "xcb" : "offscreen");
     std::printf("%-30s %10s %10s %8s\n", "start-up", "program", "bare", "ratio");
     std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", "time to the first drawn frame", median(ours), median(theirs),
                 median(time));

@@ -178,3 +178,22 @@ bool setInputRegion(quint32 window, const QList<QRect> &rects)
 }
 
 } // namespace Pondwick::X11WindowSupport
+
+namespace Pondwick::X11WindowSupport {
+
+bool setStartupId(quint32 window, const QByteArray &id)
+{
+    xcb_connection_t *connection = applicationX11Connection();
+    if (!connection || window == 0 || id.isEmpty())
+        return false;
+    const xcb_atom_t property = atom(connection, QByteArrayLiteral("_NET_STARTUP_ID"));
+    const xcb_atom_t utf8 = atom(connection, QByteArrayLiteral("UTF8_STRING"));
+    if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return false;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, utf8, 8, quint32(id.size()),
+                        id.constData());
+    xcb_flush(connection);
+    return true;
+}
+
+} // namespace Pondwick::X11WindowSupport

@@ -19,6 +19,8 @@ AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
 
 AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services)),
+      m_preferences(std::make_unique<DesktopPreferences>()),
+      m_trayAvailability(std::make_unique<TrayAvailability>(m_services.trayIcons.isAvailable)),
       m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
 }
@@ -66,8 +68,8 @@ bool AppDelegate::finishLaunching()
     m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
 
     m_app = std::make_unique<AppModelPresenter>(&model);
-    m_motion = std::make_unique<MotionPreference>();
-    m_motion->watchSessionPortal();
+    m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
+    m_settingsPortal->watchSessionPortal();
 
     m_engine = std::make_unique<QQmlEngine>();
     const bool hosted =
@@ -75,7 +77,7 @@ bool AppDelegate::finishLaunching()
                                            {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
                                            {QStringLiteral("layout"), QVariant::fromValue(m_panelController->layout())},
                                            {QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())},
-                                           {QStringLiteral("motion"), QVariant::fromValue(m_motion.get())},
+                                           {QStringLiteral("motion"), QVariant::fromValue(m_preferences.get())},
                                        });
     if (!hosted)
         return false;
@@ -111,8 +113,9 @@ void AppDelegate::openSettings()
                 controller->show();
             model->signIn();
         };
-        m_settingsWindow = std::make_unique<SettingsWindowController>(&settings(), model, std::move(connect),
-                                                                      m_environment.settingsStore, m_engine.get());
+        m_settingsWindow = std::make_unique<SettingsWindowController>(
+            &settings(), model, std::move(connect), m_environment.settingsStore, m_engine.get(),
+            SettingsWindowController::Desktop{m_preferences.get(), m_trayAvailability.get()});
         // The recorder refuses the keys the menus bind.
         if (m_commands)
             m_settingsWindow->setMenu(&m_commands->mainMenu());
@@ -237,7 +240,8 @@ void AppDelegate::showAbout()
     if (!m_engine)
         return;
     if (!m_aboutWindow) {
-        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine);
+        m_aboutScheme = std::make_unique<WindowScheme>(m_preferences.get());
+        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine, m_aboutScheme.get());
         m_aboutWindow->presenter().openURL = m_environment.openURL;
     }
     if (m_aboutWindow->isReady())

@@ -4,8 +4,15 @@
 
 #include "Window/SettingsWindow/SettingsWindowController.h"
 
+#include "Platform/SettingsPortal.h"
+#include "Window/Kit/WindowScheme.h"
+
+#include "support/FakeSettingsPortal.h"
 #include "support/ModelHarness.h"
 #include "support/SettingsFakes.h"
+
+#include <QDBusServer>
+#include <QTemporaryDir>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,6 +61,7 @@ private slots:
     void windowFollowsTheSelectedPaneWithItsTopFixed();
     void secondShowBuildsNothingAndClosingHides();
     void accountPaneLooksTheAccountUpWhenItShows();
+    void followsTheDesktopsLightOrDarkStyle();
 
     void recorderKeys_data();
     void recorderKeys();
@@ -205,6 +213,64 @@ void SettingsWindowTest::accountPaneLooksTheAccountUpWhenItShows()
     QVERIFY(ModelHarness::eventually([&] { return h->auth->scopeReads.size() == 2; }));
     h->auth->scopeReads.at(1).resolve(std::nullopt);
     spin(std::chrono::milliseconds(20));
+}
+
+namespace {
+
+// The colour a text item of the window is drawn in.
+QColor textColor(QQuickItem *root, const QString &text)
+{
+    const auto items = root->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->property("text").toString() == text && item->property("color").isValid())
+            return item->property("color").value<QColor>();
+    }
+    return {};
+}
+
+} // namespace
+
+void SettingsWindowTest::followsTheDesktopsLightOrDarkStyle()
+{
+    // The settings portal at the other end of a private connection, saying "light".
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDBusServer server(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("portal")));
+    QVERIFY(server.isConnected());
+    std::unique_ptr<FakeSettingsPortal> portal;
+    connect(&server, &QDBusServer::newConnection, this, [&](const QDBusConnection &connection) {
+        portal = std::make_unique<FakeSettingsPortal>(connection);
+        portal->values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = 2u;
+    });
+    const QString name = QStringLiteral("settings-window-portal");
+    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
+    QTRY_VERIFY(portal);
+    DesktopPreferences preferences;
+    auto reader = std::make_unique<SettingsPortal>(&preferences);
+    reader->watchPortal(client, QString());
+    QTRY_COMPARE(preferences.colorScheme(), DesktopPreferences::ColorScheme::Light);
+
+    controller.reset();
+    controller = std::make_unique<SettingsWindowController>(h->settings.get(), h->model.get(), [] {}, h->store,
+                                                            engine.get(), SettingsWindowDesktop{&preferences, nullptr});
+    controller->show();
+    const QPalette light = WindowScheme::palette(false);
+    const QPalette dark = WindowScheme::palette(true);
+    QCOMPARE(window()->color(), light.color(QPalette::Window));
+    QCOMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), light.color(QPalette::WindowText));
+
+    // The desktop turns dark while the window is open, and light again.
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, 1u);
+    QTRY_COMPARE(window()->color(), dark.color(QPalette::Window));
+    QTRY_COMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), dark.color(QPalette::WindowText));
+    QVERIFY(controller->scheme()->isDark());
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, 2u);
+    QTRY_COMPARE(window()->color(), light.color(QPalette::Window));
+    QTRY_COMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), light.color(QPalette::WindowText));
+
+    controller.reset();
+    reader.reset();
+    QDBusConnection::disconnectFromPeer(name);
 }
 
 void SettingsWindowTest::recorderKeys_data()

@@ -16,7 +16,7 @@ import Pondwick
 //                                               a list), so that the list can be capped to keep the
 //                                               window's bottom on the screen;
 //                  controller.handleEscape()    the search field's Escape.
-//   motion     - the desktop's MotionPreference: reduceMotion.
+//   motion     - the desktop's preferences (DesktopPreferences): reduceMotion.
 // The item is as wide as the window: layout.contentWidth plus the two margins. Content stands inside
 // the 64-point margin; only that part of the window takes clicks, and an empty spot there (the
 // field's background, the footer) moves the window by itself.

@@ -215,6 +215,7 @@ RowFrame {
                 required property var modelData
                 required property int index
 
+                objectName: "rowChip:" + chip.modelData.key
                 title: chip.modelData.title
                 isChosen: chip.modelData.isChosen
                 isOpen: presenter.chipIsOpen(chip.modelData.isChosen, chip.hovered, chip.modelData.showsTitle)

@@ -2,10 +2,10 @@
 
 #include "Model/GoogleColor.h"
 #include "Texts/PlatformTexts.h"
+#include "Window/Kit/WhiteAt.h"
 #include "Window/Rows/PresenterInput.h"
 #include "Window/Rows/RowHighlight.h"
 #include "Window/Rows/RowValues.h"
-#include "Window/Kit/WhiteAt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,6 +412,7 @@ QVariantList ResultRowPresenter::chipFields() const
     for (const Chip &chip : chips(file(), download(), m_isSelected, m_rowAction, m_linkCopied)) {
         fields.append(QVariantMap{
             {QStringLiteral("action"), int(chip.action)},
+            {QStringLiteral("key"), QString::fromLatin1(QMetaEnum::fromType<RowAction>().valueToKey(int(chip.action)))},
             {QStringLiteral("title"), chip.title},
             {QStringLiteral("isChosen"), chip.isChosen},
             {QStringLiteral("showsTitle"), chip.showsTitle},
