@@ -139,6 +139,16 @@ bool holdsInputFocus(quint32 window)
     return false;
 }
 
+bool isFocusIn(const QByteArray &eventType, const void *message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_FOCUS_IN)
+        return false;
+    return reinterpret_cast<const xcb_focus_in_event_t *>(event)->detail != XCB_NOTIFY_DETAIL_POINTER;
+}
+
 bool hasCompositor()
 {
     xcb_connection_t *connection = applicationX11Connection();

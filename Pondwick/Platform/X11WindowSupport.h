@@ -43,6 +43,9 @@ private:
 };
 // Whether the X server's keyboard focus is on `window` or inside it; false without X.
 bool holdsInputFocus(quint32 window);
+// Whether a native event of a window is the X server giving it the keyboard focus (not only the
+// pointer's passing over it).
+bool isFocusIn(const QByteArray &eventType, const void *message);
 // A compositing manager runs (someone owns _NET_WM_CM_S0).
 bool hasCompositor();
 // Lets pointer input reach the window only inside `rects` (window pixels); elsewhere clicks go

@@ -36,9 +36,13 @@ SearchPanel::SearchPanel(QWindow *parent) : QQuickWindow(parent)
     setTitle(QStringLiteral("Pondwick"));
     resize(808, 700);
     connect(this, &QWindow::activeChanged, this, [this] {
-        // Qt may report a focus-out of an earlier hide only after the window was shown again and
-        // took the focus back: the X server knows whose the focus is now.
-        if (!isActive() && onResignKey && !(isVisible() && X11WindowSupport::holdsInputFocus(quint32(winId()))))
+        if (isActive()) {
+            m_awaitsFocus = false;
+            return;
+        }
+        // Qt may report the focus-out of an earlier hide only after the window was shown again:
+        // before the window has the focus back, or once X has given it back.
+        if (onResignKey && !(isVisible() && (m_awaitsFocus || X11WindowSupport::holdsInputFocus(quint32(winId())))))
             onResignKey();
     });
 }
@@ -121,6 +125,8 @@ std::optional<ScreenArea> SearchPanel::screenArea() const
 
 void SearchPanel::orderFrontAndActivate()
 {
+    if (!isVisible())
+        m_awaitsFocus = true;
     show();
     raise();
     requestActivate();
@@ -223,6 +229,14 @@ void SearchPanel::showEvent(QShowEvent *event)
 {
     QQuickWindow::showEvent(event);
     updateInputRegion();
+}
+
+bool SearchPanel::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // Also when Qt, still counting the window active from before it was hidden, reports no change.
+    if (X11WindowSupport::isFocusIn(eventType, message))
+        m_awaitsFocus = false;
+    return QQuickWindow::nativeEvent(eventType, message, result);
 }
 
 QRectF SearchPanel::contentRect() const

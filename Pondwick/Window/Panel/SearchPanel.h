@@ -53,6 +53,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private slots:
     void updateInputRegion();
@@ -64,6 +65,9 @@ private:
 
     QQuickItem *focusedItem() const;
 
+    // Shown again and not given the focus since: a focus-out reported meanwhile is the one of the
+    // hide before, which Qt reports only once it gave up waiting for a focus-in.
+    bool m_awaitsFocus = false;
     QQuickItem *m_rootItem = nullptr;
     QObject *m_menuShortcuts = nullptr;
     // Moving by hand where the window manager offers no move (or there is none).
