@@ -169,8 +169,7 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
         } else if (answers == 0) {
             Bench::reportFirstFrame(window);
-        }
-        else
+        } else
             rounds = std::make_unique<AnswerRounds>(delegate.model(), *window, answers);
     });
     const int status = QApplication::exec();

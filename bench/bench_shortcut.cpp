@@ -152,8 +152,7 @@ int main(int argc, char **argv)
     std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
                 "the program to the frame\n",
                 rounds);
-    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own",
-                "(bare's)");
+    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own", "(bare's)");
     std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start", ours->firstMs,
                 theirs->firstMs, ours->firstMs / theirs->firstMs, ours->firstOwnMs, theirs->firstOwnMs);
     std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)", median(ours->laterMs),

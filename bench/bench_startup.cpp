@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include <xcb/xcb.h>
+
 using namespace Pondwick;
 using namespace Pondwick::Test;
 using Bench::median;
@@ -86,6 +88,9 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A desktop always has X clients; without one, the X server resets each time the last one leaves,
+    // and the next program to start would wait for that.
+    xcb_connection_t *desktop = Bench::onPrivateDisplay() ? xcb_connect(nullptr, nullptr) : nullptr;
     int pairs = 7;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
@@ -137,8 +142,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d pairs, window %dx%d (%s); ratio = the program's / the bare Qt Quick window's\n", pairs,
-                first->width, first->height,
-                Bench::onPrivateDisplay() ? "xcb" : "offscreen");
+                first->width, first->height, Bench::onPrivateDisplay() ? "xcb" : "offscreen");
     std::printf("%-30s %10s %10s %8s\n", "start-up", "program", "bare", "ratio");
     std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", "time to the first drawn frame", median(ours), median(theirs),
                 median(time));
@@ -148,5 +152,7 @@ int main(int argc, char **argv)
                 verdict(median(time), "the bare window").c_str());
     std::printf("start-up: Pondwick holds %.2fx the bare window's resident memory 1 s after it (%s)\n", median(memory),
                 verdict(median(memory), "the bare window", "larger").c_str());
+    if (desktop)
+        xcb_disconnect(desktop);
     return 0;
 }
