@@ -17,8 +17,10 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    Pondwick::Bench::markPhase("main");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    Pondwick::Bench::markPhase("application");
     const QStringList arguments = app.arguments();
     const int width = arguments.size() > 2 ? arguments[1].toInt() : 808;
     const int height = arguments.size() > 2 ? arguments[2].toInt() : 700;
@@ -32,6 +34,7 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     if (!shortcut) {
+        Pondwick::Bench::markPhase("window");
         Pondwick::Bench::reportFirstFrame(window);
         return QGuiApplication::exec();
     }

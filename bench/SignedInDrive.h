@@ -42,14 +42,15 @@ struct SignedInDrive {
 // On the private X server of ./dev bench the programs draw through xcb; without one, offscreen.
 inline bool onPrivateDisplay()
 {
-    return qEnvironmentVariableIsSet("DISPLAY") && qEnvironmentVariable("PONDWICK_PRIVATE_DISPLAY") == QLatin1String("1");
+    return qEnvironmentVariableIsSet("DISPLAY") &&
+           qEnvironmentVariable("PONDWICK_PRIVATE_DISPLAY") == QLatin1String("1");
 }
 
 inline QProcessEnvironment programEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), onPrivateDisplay() ? QStringLiteral("xcb")
-                                                                             : QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       onPrivateDisplay() ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     return environment;
 }
 

@@ -139,11 +139,13 @@ int main(int argc, char *argv[])
     if (argc != 4 && !shortcut && !(argc == 6 && QByteArray(argv[4]) == "--answers"))
         return 2;
     const int answers = argc == 6 ? std::max(1, std::atoi(argv[5])) : 0;
+    Bench::markPhase("main");
     ApplicationSetup::beforeApplication();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     ApplicationSetup::describeApplication();
     QuitOnSignals quitOnSignals;
+    Bench::markPhase("application");
     // The server's certificate, for the transport alone (the only client here).
     CurlHTTPTransport::trustOnly(QByteArray(Test::testCertificatePem));
 
@@ -168,9 +170,9 @@ int main(int argc, char *argv[])
             std::printf("ready\n");
             std::fflush(stdout);
         } else if (answers == 0) {
+            Bench::markPhase("window");
             Bench::reportFirstFrame(window);
-        }
-        else
+        } else
             rounds = std::make_unique<AnswerRounds>(delegate.model(), *window, answers);
     });
     const int status = QApplication::exec();

@@ -57,7 +57,8 @@ int main(int argc, char **argv)
     Bench::SignedInDrive signedIn;
     FakeGoogleServer &server = signedIn.server;
     FakeDrive &drive = signedIn.drive;
-    drive.addFile(QJsonObject{{"id", "myDrive"}, {"name", "My Drive"}, {"mimeType", "application/vnd.google-apps.folder"}});
+    drive.addFile(
+        QJsonObject{{"id", "myDrive"}, {"name", "My Drive"}, {"mimeType", "application/vnd.google-apps.folder"}});
     for (int i = 0; i < 5; ++i)
         drive.addFile(QJsonObject{{"id", folderID(i)},
                                   {"name", QStringLiteral("Projects %1").arg(i)},
@@ -129,7 +130,6 @@ int main(int argc, char **argv)
                 median(later) / frameMs);
     std::printf("\nanswer to rows: Pondwick draws the rows %.1f ms after the answer's last byte, %.2fx one frame "
                 "(%s)\n",
-                median(later), median(later) / frameMs,
-                Bench::verdict(median(later) / frameMs, "one frame").c_str());
+                median(later), median(later) / frameMs, Bench::verdict(median(later) / frameMs, "one frame").c_str());
     return 0;
 }

@@ -33,11 +33,25 @@ long long monotonicNanoseconds()
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-struct Shows {
-    double firstMs = 0;    // the first show after start: press to frame
-    double firstOwnMs = 0; // key event in the program to frame
-    std::vector<double> laterMs, laterOwnMs;
+// One show, in ms: from the press to the frame, and the program's own part from the key event on:
+// until the frame's sync begins (the key handled, the window shown and laid out), the sync and
+// rendering, and the hand-over of the drawn frame to the X server.
+struct Show {
+    double total = 0, own = 0, beforeSync = 0, drawing = 0, handOver = 0;
 };
+
+struct Shows {
+    Show first; // the first show after start
+    std::vector<Show> later;
+};
+
+double medianOf(const std::vector<Show> &shows, double Show::*field)
+{
+    std::vector<double> values;
+    for (const Show &show : shows)
+        values.push_back(show.*field);
+    return median(values);
+}
 
 // A line the program prints, waiting up to `ms` with the event loop running (the server answers
 // from it).
@@ -84,16 +98,15 @@ std::optional<Shows> run(const QString &program, const QStringList &arguments, i
             keys.tap({"LCTL", "LALT", "AC05"});
             const auto answer = nextLine(process, 5000);
             const QList<QByteArray> words = answer ? answer->split(' ') : QList<QByteArray>();
-            if (words.size() == 3 && words[0] == "shown") {
-                const double ms = double(words[2].toLongLong() - pressed) / 1e6;
-                const double own = double(words[2].toLongLong() - words[1].toLongLong()) / 1e6;
-                if (shown++ == 0) {
-                    shows->firstMs = ms;
-                    shows->firstOwnMs = own;
-                } else {
-                    shows->laterMs.push_back(ms);
-                    shows->laterOwnMs.push_back(own);
-                }
+            if (words.size() == 5 && words[0] == "shown") {
+                const long long key = words[1].toLongLong(), frame = words[2].toLongLong(),
+                                sync = words[3].toLongLong(), rendered = words[4].toLongLong();
+                const Show show{double(frame - pressed) / 1e6, double(frame - key) / 1e6, double(sync - key) / 1e6,
+                                double(rendered - sync) / 1e6, double(frame - rendered) / 1e6};
+                if (shown++ == 0)
+                    shows->first = show;
+                else
+                    shows->later.push_back(show);
             } else if (!(words.size() == 1 && words[0] == "hidden")) {
                 std::fprintf(stderr, "%s: no answer to press %d\n", qPrintable(program), press);
                 shows.reset();
@@ -137,14 +150,14 @@ int main(int argc, char **argv)
     programArguments << QStringLiteral("--shortcut");
 
     const auto ours = run(QStringLiteral(PONDWICK_PROGRAM), programArguments, rounds, keys);
-    if (!ours || ours->laterMs.empty()) {
+    if (!ours || ours->later.empty()) {
         std::fprintf(stderr, "the program's window did not answer the shortcut\n");
         return 1;
     }
     // The bare window as large as the program's compact window.
     const auto theirs = run(QStringLiteral(BARE_WINDOW_PROGRAM),
                             {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut")}, rounds, keys);
-    if (!theirs || theirs->laterMs.empty()) {
+    if (!theirs || theirs->later.empty()) {
         std::fprintf(stderr, "the bare window did not answer the shortcut\n");
         return 1;
     }
@@ -152,21 +165,27 @@ int main(int argc, char **argv)
     std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
                 "the program to the frame\n",
                 rounds);
-    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own",
-                "(bare's)");
-    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start", ours->firstMs,
-                theirs->firstMs, ours->firstMs / theirs->firstMs, ours->firstOwnMs, theirs->firstOwnMs);
-    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)", median(ours->laterMs),
-                median(theirs->laterMs), median(ours->laterMs) / median(theirs->laterMs), median(ours->laterOwnMs),
-                median(theirs->laterOwnMs));
+    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own", "(bare's)");
+    const double firstRatio = ours->first.total / theirs->first.total;
+    const double laterRatio = medianOf(ours->later, &Show::total) / medianOf(theirs->later, &Show::total);
+    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start", ours->first.total,
+                theirs->first.total, firstRatio, ours->first.own, theirs->first.own);
+    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)",
+                medianOf(ours->later, &Show::total), medianOf(theirs->later, &Show::total), laterRatio,
+                medianOf(ours->later, &Show::own), medianOf(theirs->later, &Show::own));
+    std::printf("\nown work, program (bare): key to sync / sync and rendering / frame to the X server\n");
+    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "first show after start",
+                ours->first.beforeSync, theirs->first.beforeSync, ours->first.drawing, theirs->first.drawing,
+                ours->first.handOver, theirs->first.handOver);
+    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "later shows (median)",
+                medianOf(ours->later, &Show::beforeSync), medianOf(theirs->later, &Show::beforeSync),
+                medianOf(ours->later, &Show::drawing), medianOf(theirs->later, &Show::drawing),
+                medianOf(ours->later, &Show::handOver), medianOf(theirs->later, &Show::handOver));
     std::printf("\nshortcut to window: the first show takes %.2fx the bare window's time (%s), %.1f ms of "
                 "Pondwick's own work\n",
-                ours->firstMs / theirs->firstMs,
-                Bench::verdict(ours->firstMs / theirs->firstMs, "the bare window").c_str(), ours->firstOwnMs);
+                firstRatio, Bench::verdict(firstRatio, "the bare window").c_str(), ours->first.own);
     std::printf("shortcut to window: later shows take %.2fx the bare window's time (%s), %.1f ms of Pondwick's "
                 "own work\n",
-                median(ours->laterMs) / median(theirs->laterMs),
-                Bench::verdict(median(ours->laterMs) / median(theirs->laterMs), "the bare window").c_str(),
-                median(ours->laterOwnMs));
+                laterRatio, Bench::verdict(laterRatio, "the bare window").c_str(), medianOf(ours->later, &Show::own));
     return 0;
 }

@@ -256,8 +256,8 @@ public:
                 qFatal("cannot write the key");
             file.write(Test::testPrivateKeyPem);
         }
-        m_process.start(QStringLiteral("node"), {QStringLiteral(UPLOAD_SERVER_SCRIPT),
-                                                 folder + QStringLiteral("/certificate.pem"), key});
+        m_process.start(QStringLiteral("node"),
+                        {QStringLiteral(UPLOAD_SERVER_SCRIPT), folder + QStringLiteral("/certificate.pem"), key});
         if (!m_process.waitForStarted(10000))
             qFatal("cannot start node (the nodejs package)");
         for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
@@ -313,7 +313,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     FakeGoogleServer::trustCertificate();
 
-    int pairs = 5;
+    int pairs = 7;
     qint64 size = 256 * mebibyte;
     qint64 small = 32 * mebibyte;
     QString only, onlyServer, onlyProtocol;
@@ -379,8 +379,7 @@ int main(int argc, char **argv)
                     (!upload && !own))
                     continue;
                 auto ours = [&](qint64 bytes) {
-                    return upload ? bench.oursUpload(bytes == size ? largeFile : smallFile)
-                                  : bench.oursDownload(bytes);
+                    return upload ? bench.oursUpload(bytes == size ? largeFile : smallFile) : bench.oursDownload(bytes);
                 };
                 auto curl = [&](qint64 bytes) {
                     return upload ? bench.curlUpload(largeFile, bytes) : bench.curlDownload(bytes);
@@ -389,8 +388,15 @@ int main(int argc, char **argv)
                 const Memory memory = measureMemory(ours, small, size);
                 std::vector<double> speed, cpu, switches, curlSwitches, stall, rate, curlRate;
                 for (int pair = 0; pair < pairs; ++pair) {
-                    const Run theirs = curl(size);
-                    const Run mine = ours(size);
+                    // Each goes first in turn, so that neither always meets the other's leftovers.
+                    Run theirs, mine;
+                    if (pair % 2 == 0) {
+                        theirs = curl(size);
+                        mine = ours(size);
+                    } else {
+                        mine = ours(size);
+                        theirs = curl(size);
+                    }
                     speed.push_back(theirs.seconds / mine.seconds);
                     rate.push_back(double(size) / mebibyte / mine.seconds);
                     curlRate.push_back(double(size) / mebibyte / theirs.seconds);
@@ -411,8 +417,7 @@ int main(int argc, char **argv)
                               "from a %lld MiB to a %lld MiB transfer, %.1f MiB above idle",
                               upload ? "upload" : "download", protocol, server.name, median(speed), median(rate),
                               median(curlRate), 1 / median(speed), Bench::verdict(1 / median(speed), "curl").c_str(),
-                              median(cpu), memory.growthMiB, small / mebibyte, size / mebibyte,
-                              memory.aboveIdleMiB);
+                              median(cpu), memory.growthMiB, small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
                 summary.push_back(line);
             }
         }
