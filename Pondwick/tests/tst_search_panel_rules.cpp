@@ -9,14 +9,11 @@
 #include "Window/Kit/SpringEasing.h"
 #include "support/FakeSettingsPortal.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusServer>
 #include <QDBusVariant>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -335,28 +332,21 @@ void SearchPanelRulesTest::desktopPreferences()
     QFETCH(bool, reduced);
     QFETCH(Scheme, expectedScheme);
 
-    // The portal at the other end of a private connection, never the desktop's own bus.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QDBusServer server(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("portal")));
-    QVERIFY(server.isConnected());
-    std::unique_ptr<FakeSettingsPortal> portal;
-    connect(&server, &QDBusServer::newConnection, this, [&](const QDBusConnection &connection) {
-        portal = std::make_unique<FakeSettingsPortal>(connection);
-        portal->oldPortal = oldPortal;
-        if (animations.isValid())
-            portal->values[{SettingsPortal::desktopNamespace, SettingsPortal::animationsKey}] = animations;
-        if (scheme.isValid())
-            portal->values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = scheme;
-    });
-    const QString name = QStringLiteral("portal-") + QString::fromLatin1(QTest::currentDataTag());
-    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-    QVERIFY(client.isConnected());
-    QTRY_VERIFY(portal);
+    auto peer = std::make_unique<PeerSettingsPortal>(
+        QStringLiteral("portal-") + QString::fromLatin1(QTest::currentDataTag()), [&](FakeSettingsPortal &portal) {
+            portal.oldPortal = oldPortal;
+            if (animations.isValid())
+                portal.values[{SettingsPortal::desktopNamespace, SettingsPortal::animationsKey}] = animations;
+            if (scheme.isValid())
+                portal.values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = scheme;
+        });
+    QVERIFY(peer->isListening());
+    QTRY_VERIFY(peer->portal);
+    FakeSettingsPortal *portal = peer->portal.get();
 
     DesktopPreferences preferences;
     auto reader = std::make_unique<SettingsPortal>(&preferences);
-    reader->watchPortal(client, QString());
+    reader->watchPortal(peer->client, QString());
     QTRY_COMPARE(portal->reads, oldPortal ? 4 : 2);
     if (reduced)
         QTRY_VERIFY(preferences.reduceMotion());
@@ -381,7 +371,7 @@ void SearchPanelRulesTest::desktopPreferences()
     QTest::qWait(20);
     QCOMPARE(preferences.colorScheme(), Scheme::NoPreference);
     reader.reset();
-    QDBusConnection::disconnectFromPeer(name);
+    peer.reset();
 
     // Nothing answers: full motion, no preference.
     DesktopPreferences alone;

@@ -11,8 +11,6 @@
 #include "support/ModelHarness.h"
 #include "support/SettingsFakes.h"
 
-#include <QDBusServer>
-#include <QTemporaryDir>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -232,22 +230,16 @@ QColor textColor(QQuickItem *root, const QString &text)
 
 void SettingsWindowTest::followsTheDesktopsLightOrDarkStyle()
 {
-    // The settings portal at the other end of a private connection, saying "light".
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QDBusServer server(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("portal")));
-    QVERIFY(server.isConnected());
-    std::unique_ptr<FakeSettingsPortal> portal;
-    connect(&server, &QDBusServer::newConnection, this, [&](const QDBusConnection &connection) {
-        portal = std::make_unique<FakeSettingsPortal>(connection);
-        portal->values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = 2u;
+    // The settings portal saying "light".
+    PeerSettingsPortal peer(QStringLiteral("settings-window-portal"), [](FakeSettingsPortal &portal) {
+        portal.values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = 2u;
     });
-    const QString name = QStringLiteral("settings-window-portal");
-    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-    QTRY_VERIFY(portal);
+    QVERIFY(peer.isListening());
+    QTRY_VERIFY(peer.portal);
+    FakeSettingsPortal *portal = peer.portal.get();
     DesktopPreferences preferences;
     auto reader = std::make_unique<SettingsPortal>(&preferences);
-    reader->watchPortal(client, QString());
+    reader->watchPortal(peer.client, QString());
     QTRY_COMPARE(preferences.colorScheme(), DesktopPreferences::ColorScheme::Light);
 
     controller.reset();
@@ -270,7 +262,6 @@ void SettingsWindowTest::followsTheDesktopsLightOrDarkStyle()
 
     controller.reset();
     reader.reset();
-    QDBusConnection::disconnectFromPeer(name);
 }
 
 void SettingsWindowTest::recorderKeys_data()

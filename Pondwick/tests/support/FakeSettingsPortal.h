@@ -4,11 +4,16 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusServer>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 namespace Pondwick {
 
@@ -74,6 +79,41 @@ private:
     }
 
     QDBusConnection m_connection;
+};
+
+// The fake portal at the other end of a private peer connection, never the desktop's own bus:
+// `client` reaches it once `portal` is there. Readers of the client go before this.
+class PeerSettingsPortal {
+public:
+    // `setUp` fills the portal as it is made; `name` names the client connection.
+    PeerSettingsPortal(const QString &name, std::function<void(FakeSettingsPortal &)> setUp)
+        : m_name(name), m_server(QStringLiteral("unix:path=") + m_folder.filePath(QStringLiteral("portal")))
+    {
+        QObject::connect(&m_server, &QDBusServer::newConnection, &m_server,
+                         [this, setUp = std::move(setUp)](const QDBusConnection &connection) {
+                             portal = std::make_unique<FakeSettingsPortal>(connection);
+                             if (setUp)
+                                 setUp(*portal);
+                         });
+        client = QDBusConnection::connectToPeer(m_server.address(), m_name);
+    }
+    ~PeerSettingsPortal()
+    {
+        portal.reset();
+        QDBusConnection::disconnectFromPeer(m_name);
+    }
+    PeerSettingsPortal(const PeerSettingsPortal &) = delete;
+    PeerSettingsPortal &operator=(const PeerSettingsPortal &) = delete;
+
+    bool isListening() const { return m_folder.isValid() && m_server.isConnected() && client.isConnected(); }
+
+    std::unique_ptr<FakeSettingsPortal> portal;
+    QDBusConnection client{QString()};
+
+private:
+    QTemporaryDir m_folder;
+    QString m_name;
+    QDBusServer m_server;
 };
 
 } // namespace Pondwick
