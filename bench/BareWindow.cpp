@@ -1,22 +1,30 @@
 // The counterpart of the start-up benchmark: the smallest Qt Quick program, one empty window of the
 // size given, drawn the way the program draws (the software renderer, on xcb unless told otherwise).
 //
-//   bare-window <width> <height>
+// With --shortcut it grabs Ctrl+Alt+G on the root window as the program does, and each press shows
+// or hides the window, reported as ShortcutFrames does, until it is ended.
+//
+//   bare-window <width> <height> [--shortcut]
 #include "FirstFrame.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <xcb/xcb.h>
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    Pondwick::Bench::markPhase("main");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    Pondwick::Bench::markPhase("application");
     const QStringList arguments = app.arguments();
     const int width = arguments.size() > 2 ? arguments[1].toInt() : 808;
     const int height = arguments.size() > 2 ? arguments[2].toInt() : 700;
+    const bool shortcut = arguments.size() > 3 && arguments[3] == QLatin1String("--shortcut");
     QQmlApplicationEngine engine;
     engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: true }")
                         .arg(width)
@@ -25,6 +33,41 @@ int main(int argc, char *argv[])
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects()[0]);
     if (!window)
         return 1;
-    Pondwick::Bench::reportFirstFrame(window);
+    if (!shortcut) {
+        Pondwick::Bench::markPhase("window");
+        Pondwick::Bench::reportFirstFrame(window);
+        return QGuiApplication::exec();
+    }
+    auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return 1;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_grab_key(connection, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, Pondwick::Bench::shortcutKey,
+                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_flush(connection);
+    struct Toggle : QAbstractNativeEventFilter {
+        QQuickWindow *window = nullptr;
+        bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+        {
+            const auto *event = static_cast<const xcb_key_press_event_t *>(message);
+            if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_KEY_PRESS ||
+                event->detail != Pondwick::Bench::shortcutKey)
+                return false;
+            if (window->isVisible()) {
+                window->hide();
+            } else {
+                window->show();
+                window->requestActivate();
+            }
+            return true;
+        }
+    } toggle;
+    toggle.window = window;
+    app.installNativeEventFilter(&toggle);
+    // Installed after the toggle, so that it sees the press first.
+    Pondwick::Bench::ShortcutFrames frames(*window, [] { return true; });
+    std::printf("ready\n");
+    std::fflush(stdout);
     return QGuiApplication::exec();
 }

@@ -7,24 +7,22 @@
 // On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
 //
 //   bench_startup [--pairs N]
-#include "BenchPages.h"
 #include "BenchReport.h"
-#include "FakeDrive.h"
-#include "FakeGoogleServer.h"
-#include "FakeOAuth.h"
-#include "OAuth/GoogleOAuthConfig.h"
+#include "SignedInDrive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
+#include <QHash>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
@@ -37,8 +35,14 @@ struct Start {
     double milliseconds = 0; // from starting the process to its first drawn frame
     int width = 0;
     int height = 0;
-    double residentMiB = 0; // a second after that frame
+    double residentMiB = 0;  // a second after that frame
+    double anonymousMiB = 0; // of it, not mapped from files
+    // Milliseconds from the start to main(), to the application object, to the window made and
+    // shown, and to the first frame.
+    std::vector<double> phases;
 };
+
+const char *const phaseNames[] = {"main", "application", "window"};
 
 long long monotonicNanoseconds()
 {
@@ -51,12 +55,7 @@ long long monotonicNanoseconds()
 std::optional<Start> run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const bool privateDisplay = environment.contains(QStringLiteral("DISPLAY")) &&
-                                environment.value(QStringLiteral("PONDWICK_PRIVATE_DISPLAY")) == QLatin1String("1");
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       privateDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(Bench::programEnvironment());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -76,6 +75,7 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
     }
     Start start;
     bool framed = false;
+    QHash<QByteArray, double> phaseAt;
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 4 && words[0] == "frame") {
@@ -83,12 +83,22 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
             start.width = words[2].toInt();
             start.height = words[3].toInt();
             framed = true;
-        } else if (words.size() == 2 && words[0] == "resident") {
+        } else if (words.size() == 3 && words[0] == "phase") {
+            phaseAt[words[1]] = double(words[2].toLongLong() - started) / 1e6;
+        } else if (words.size() == 3 && words[0] == "resident") {
             start.residentMiB = words[1].toDouble() / 1024;
+            start.anonymousMiB = words[2].toDouble() / 1024;
         }
     }
     if (!framed || start.residentMiB <= 0)
         return std::nullopt;
+    double before = 0;
+    for (const char *name : phaseNames) {
+        const double at = phaseAt.value(name, before);
+        start.phases.push_back(at - before);
+        before = at;
+    }
+    start.phases.push_back(start.milliseconds - before);
     return start;
 }
 
@@ -97,6 +107,9 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A desktop always has X clients; without one, the X server resets each time the last one leaves,
+    // and the next program to start would wait for that.
+    xcb_connection_t *desktop = Bench::onPrivateDisplay() ? xcb_connect(nullptr, nullptr) : nullptr;
     int pairs = 7;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
@@ -105,28 +118,10 @@ int main(int argc, char **argv)
     }
 
     // A signed-in user's Drive: the start view's search finds a page of recent files.
-    FakeGoogleServer server(FakeGoogleServer::Scheme::https);
-    FakeOAuth oauth(server);
-    FakeDrive drive(server);
-    drive.setEmail(QStringLiteral("ada@example.com"));
+    Bench::SignedInDrive drive;
     for (int i = 0; i < 30; ++i)
-        drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
-    const QString refreshToken =
-        oauth.grantRefreshToken({GoogleOAuthConfig::metadataReadOnlyScope, GoogleOAuthConfig::readOnlyScope});
-    // The client configuration, as make-client-config writes it.
-    QTemporaryDir folder;
-    const QString configuration = folder.filePath(QStringLiteral("GoogleClient.plist"));
-    {
-        const GoogleOAuthConfig config = oauth.config();
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the client configuration");
-        file.write(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>ClientID</key><string>" +
-            config.clientID.toUtf8() + "</string><key>ClientSecret</key><string>" +
-            config.clientSecret.value_or(QString()).toUtf8() + "</string></dict></plist>\n");
-    }
-    const QStringList programArguments{server.baseUrl().toString(), configuration, refreshToken};
+        drive.drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
+    const QStringList programArguments = drive.programArguments();
 
     auto program = [&] { return run(QStringLiteral(PONDWICK_PROGRAM), programArguments); };
     // A first start of each fills the disk caches; its window size sizes the bare one.
@@ -142,7 +137,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory;
+    std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory, oursAnonymous, theirsAnonymous;
+    std::vector<double> oursPhases[4], theirsPhases[4];
     for (int pair = 0; pair < pairs; ++pair) {
         // Each goes first in turn, so that neither always meets the other's leftovers.
         std::optional<Start> mine, other;
@@ -162,20 +158,34 @@ int main(int argc, char **argv)
         time.push_back(mine->milliseconds / other->milliseconds);
         oursMemory.push_back(mine->residentMiB);
         theirsMemory.push_back(other->residentMiB);
+        oursAnonymous.push_back(mine->anonymousMiB);
+        for (std::size_t i = 0; i < 4; ++i) {
+            oursPhases[i].push_back(mine->phases[i]);
+            theirsPhases[i].push_back(other->phases[i]);
+        }
+        theirsAnonymous.push_back(other->anonymousMiB);
         memory.push_back(mine->residentMiB / other->residentMiB);
     }
 
     std::printf("%d pairs, window %dx%d (%s); ratio = the program's / the bare Qt Quick window's\n", pairs,
-                first->width, first->height,
-                qEnvironmentVariable("PONDWICK_PRIVATE_DISPLAY") == QLatin1String("1") ? "xcb" : "offscreen");
+                first->width, first->height, Bench::onPrivateDisplay() ? "xcb" : "offscreen");
     std::printf("%-30s %10s %10s %8s\n", "start-up", "program", "bare", "ratio");
     std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", "time to the first drawn frame", median(ours), median(theirs),
                 median(time));
+    const char *const steps[] = {"  to main()", "  making the application", "  making and showing the window",
+                                 "  to the first frame"};
+    for (std::size_t i = 0; i < 4; ++i)
+        std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", steps[i], median(oursPhases[i]), median(theirsPhases[i]),
+                    median(oursPhases[i]) / std::max(median(theirsPhases[i]), 0.1));
     std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "resident memory 1 s after it", median(oursMemory),
                 median(theirsMemory), median(memory));
+    std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "  of it anonymous (not files)", median(oursAnonymous),
+                median(theirsAnonymous), median(oursAnonymous) / median(theirsAnonymous));
     std::printf("\nstart-up: Pondwick takes %.2fx the bare window's time to its first drawn frame (%s)\n", median(time),
                 verdict(median(time), "the bare window").c_str());
     std::printf("start-up: Pondwick holds %.2fx the bare window's resident memory 1 s after it (%s)\n", median(memory),
                 verdict(median(memory), "the bare window", "larger").c_str());
+    if (desktop)
+        xcb_disconnect(desktop);
     return 0;
 }

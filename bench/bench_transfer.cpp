@@ -1,10 +1,13 @@
 // Downloads and resumable uploads through GoogleDriveClient against the curl command-line tool
-// moving the same bytes, over HTTP/1.1 and HTTP/2 to a local HTTPS server, in pairs. Prints for each:
-// the median of curl's time / ours (1.0 is curl's speed), the median of our CPU time / curl's, our
+// moving the same bytes, over HTTP/1.1 and HTTP/2 to a local HTTPS server, in pairs; uploads also to
+// a second server on Node (upload-server.mjs). The upload sends its parts of the default size, curl
+// the whole file in one PUT (`curl -T`). Prints for each: the median of curl's time / ours (1.0 is
+// curl's speed), both speeds, the median of our CPU time / curl's, our
 // context switches, the longest the main thread went without running its events, and how far the
 // peak resident memory rose for a small and a large file; then each in a sentence.
 //
-//   bench_transfer [--pairs N] [--size MiB] [--small MiB] [--only download|upload]
+//   bench_transfer [--pairs N] [--size MiB] [--small MiB] [--only download|upload] [--server bench|node]
+//                  [--protocol 1.1|2]
 #include "BenchReport.h"
 #include "Drive/CurlHTTPTransport.h"
 #include "Drive/GoogleDriveClient.h"
@@ -17,12 +20,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,27 +214,16 @@ public:
         });
     }
 
-    // curl sends the same parts, each a file of its own, as PUTs on one connection.
+    // curl sends the whole file in one PUT, as `curl -T` does; ours sends it in parts of the default size.
     Run curlUpload(const QString &file, qint64 size)
     {
-        const qint64 part = GoogleDriveClient::defaultUploadChunkSize;
-        const QString config = m_folder + QStringLiteral("/upload.curl");
-        {
-            std::ofstream out(config.toStdString());
-            for (qint64 offset = 0, index = 0; offset < size; offset += part, ++index) {
-                const qint64 last = std::min(size, offset + part) - 1;
-                if (index > 0)
-                    out << "next\n";
-                out << "url = \"" << m_base << "/upload/drive/v3/files?uploadType=resumable&upload_id=1\"\n"
-                    << "upload-file = \"" << partFile(file, index).toStdString() << "\"\n"
-                    << "header = \"Content-Range: bytes " << offset << '-' << last << '/' << size << "\"\n"
-                    << "header = \"Authorization: Bearer token-1\"\nheader = \"Expect:\"\n"
-                    << (m_http2 ? "http2\n" : "http1.1\n") << "cacert = \""
-                    << (m_folder + QStringLiteral("/certificate.pem")).toStdString() << "\"\n"
-                    << "output = \"/dev/null\"\nsilent\nshow-error\n";
-            }
-        }
-        return runCurl({"curl", "-K", config.toStdString()});
+        auto arguments = curlBase();
+        arguments.insert(arguments.end(),
+                         {"-H", "Expect:", "-H",
+                          "Content-Range: bytes 0-" + std::to_string(size - 1) + '/' + std::to_string(size), "-o",
+                          "/dev/null", "-T", file.toStdString(),
+                          m_base + "/upload/drive/v3/files?uploadType=resumable&upload_id=1"});
+        return runCurl(arguments);
     }
 
     Run oursUpload(const QString &file)
@@ -243,8 +237,6 @@ public:
         });
     }
 
-    static QString partFile(const QString &file, qint64 index) { return file + QStringLiteral(".%1").arg(index); }
-
 private:
     QString m_folder;
     bool m_http2;
@@ -252,18 +244,45 @@ private:
     GoogleDriveClient m_client;
 };
 
-void splitIntoParts(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read a benchmark file");
-    for (qint64 index = 0; !file.atEnd(); ++index) {
-        QFile part(TransferBench::partFile(path, index));
-        if (!part.open(QIODevice::WriteOnly))
-            qFatal("cannot write a part file");
-        part.write(file.read(GoogleDriveClient::defaultUploadChunkSize));
+// upload-server.mjs under Node, for the lifetime of the object.
+class NodeServer {
+public:
+    explicit NodeServer(const QString &folder)
+    {
+        const QString key = folder + QStringLiteral("/key.pem");
+        {
+            QFile file(key);
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write the key");
+            file.write(Test::testPrivateKeyPem);
+        }
+        m_process.start(QStringLiteral("node"),
+                        {QStringLiteral(UPLOAD_SERVER_SCRIPT), folder + QStringLiteral("/certificate.pem"), key});
+        if (!m_process.waitForStarted(10000))
+            qFatal("cannot start node (the nodejs package)");
+        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
+            m_process.waitForReadyRead(100);
+        const QList<QByteArray> ports = m_process.readLine().trimmed().split(' ');
+        if (ports.size() != 2)
+            qFatal("node's server named no ports");
+        http1 = quint16(ports[0].toUInt());
+        http2 = quint16(ports[1].toUInt());
     }
-}
+    ~NodeServer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    quint16 http1 = 0;
+    quint16 http2 = 0;
+
+private:
+    QProcess m_process;
+};
 
 struct Memory {
     double growthMiB = 0;    // peak during the large transfer - peak during the small one
@@ -294,10 +313,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     FakeGoogleServer::trustCertificate();
 
-    int pairs = 5;
+    int pairs = 7;
     qint64 size = 256 * mebibyte;
     qint64 small = 32 * mebibyte;
-    QString only;
+    QString only, onlyServer, onlyProtocol;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--pairs"))
@@ -308,6 +327,10 @@ int main(int argc, char **argv)
             small = std::max<qint64>(1, arguments[i + 1].toLongLong()) * mebibyte;
         else if (arguments[i] == QLatin1String("--only"))
             only = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--server"))
+            onlyServer = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--protocol"))
+            onlyProtocol = arguments[i + 1];
     }
 
     QTemporaryDir dir;
@@ -322,51 +345,81 @@ int main(int argc, char **argv)
     const QString smallFile = folder + QStringLiteral("/small.bin");
     writeFile(largeFile, size);
     writeFile(smallFile, small);
-    splitIntoParts(largeFile);
+
+    // The second server: Node's, with its own default settings (flow-control windows, frame sizes).
+    std::optional<NodeServer> node;
+    if (only != QLatin1String("download") && onlyServer != QLatin1String("bench"))
+        node.emplace(folder);
 
     std::printf("%d pairs, %lld MiB (memory: %lld MiB, then %lld MiB); ratio = curl's time / ours, CPU = ours / "
-                "curl's\n\n",
-                pairs, size / mebibyte, small / mebibyte, size / mebibyte);
-    std::printf("%-10s %-9s %7s %7s %9s %9s %10s %11s %12s\n", "work", "protocol", "speed", "CPU", "switches",
-                "(curl's)", "stall ms", "growth MiB", "above idle");
+                "curl's; uploads in parts of %lld MiB against one `curl -T` of the file\n\n",
+                pairs, size / mebibyte, small / mebibyte, size / mebibyte,
+                GoogleDriveClient::defaultUploadChunkSize / mebibyte);
+    std::printf("%-10s %-9s %-7s %7s %8s %8s %7s %9s %9s %10s %11s %12s\n", "work", "protocol", "server", "speed",
+                "MiB/s", "(curl's)", "CPU", "switches", "(curl's)", "stall ms", "growth MiB", "above idle");
+    struct Server {
+        const char *name;
+        quint16 http1, http2;
+    };
+    std::vector<Server> servers;
+    if (onlyServer != QLatin1String("node"))
+        servers.push_back({"bench", ports.http1, ports.http2});
+    if (node)
+        servers.push_back({"node", node->http1, node->http2});
     std::vector<std::string> summary;
-    for (const bool http2 : {false, true}) {
-        TransferBench bench(folder, http2 ? ports.http2 : ports.http1, http2);
-        const char *protocol = http2 ? "HTTP/2" : "HTTP/1.1";
-        for (const bool upload : {false, true}) {
-            if ((upload && only == QLatin1String("download")) || (!upload && only == QLatin1String("upload")))
+    for (const Server &server : servers) {
+        const bool own = std::string(server.name) == "bench";
+        for (const bool http2 : {false, true}) {
+            if (!onlyProtocol.isEmpty() && onlyProtocol != QLatin1String(http2 ? "2" : "1.1"))
                 continue;
-            auto ours = [&](qint64 bytes) {
-                return upload ? bench.oursUpload(bytes == size ? largeFile : smallFile) : bench.oursDownload(bytes);
-            };
-            auto curl = [&](qint64 bytes) {
-                return upload ? bench.curlUpload(largeFile, bytes) : bench.curlDownload(bytes);
-            };
-            ours(small); // warm-up: connections and code paths
-            const Memory memory = measureMemory(ours, small, size);
-            std::vector<double> speed, cpu, switches, curlSwitches, stall;
-            for (int pair = 0; pair < pairs; ++pair) {
-                const Run theirs = curl(size);
-                const Run mine = ours(size);
-                speed.push_back(theirs.seconds / mine.seconds);
-                cpu.push_back(mine.cpuSeconds / std::max(theirs.cpuSeconds, 1e-6));
-                switches.push_back(double(mine.switches));
-                curlSwitches.push_back(double(theirs.switches));
-                stall.push_back(mine.longestStallMs);
+            TransferBench bench(folder, http2 ? server.http2 : server.http1, http2);
+            const char *protocol = http2 ? "HTTP/2" : "HTTP/1.1";
+            for (const bool upload : {false, true}) {
+                if ((upload && only == QLatin1String("download")) || (!upload && only == QLatin1String("upload")) ||
+                    (!upload && !own))
+                    continue;
+                auto ours = [&](qint64 bytes) {
+                    return upload ? bench.oursUpload(bytes == size ? largeFile : smallFile) : bench.oursDownload(bytes);
+                };
+                auto curl = [&](qint64 bytes) {
+                    return upload ? bench.curlUpload(largeFile, bytes) : bench.curlDownload(bytes);
+                };
+                ours(small); // warm-up: connections and code paths
+                const Memory memory = measureMemory(ours, small, size);
+                std::vector<double> speed, cpu, switches, curlSwitches, stall, rate, curlRate;
+                for (int pair = 0; pair < pairs; ++pair) {
+                    // Each goes first in turn, so that neither always meets the other's leftovers.
+                    Run theirs, mine;
+                    if (pair % 2 == 0) {
+                        theirs = curl(size);
+                        mine = ours(size);
+                    } else {
+                        mine = ours(size);
+                        theirs = curl(size);
+                    }
+                    speed.push_back(theirs.seconds / mine.seconds);
+                    rate.push_back(double(size) / mebibyte / mine.seconds);
+                    curlRate.push_back(double(size) / mebibyte / theirs.seconds);
+                    cpu.push_back(mine.cpuSeconds / std::max(theirs.cpuSeconds, 1e-6));
+                    switches.push_back(double(mine.switches));
+                    curlSwitches.push_back(double(theirs.switches));
+                    stall.push_back(mine.longestStallMs);
+                }
+                std::printf("%-10s %-9s %-7s %6.2fx %8.0f %8.0f %6.2fx %9.0f %9.0f %10.1f %11.1f %12.1f\n",
+                            upload ? "upload" : "download", protocol, server.name, median(speed), median(rate),
+                            median(curlRate), median(cpu), median(switches), median(curlSwitches), median(stall),
+                            memory.growthMiB, memory.aboveIdleMiB);
+                std::fflush(stdout);
+                char line[500];
+                std::snprintf(line, sizeof line,
+                              "%s over %s to the %s server: %.2fx curl's speed (%.0f against %.0f MiB/s), so "
+                              "Pondwick takes %.2fx curl's time (%s); CPU %.2fx curl's; resident memory %+.1f MiB "
+                              "from a %lld MiB to a %lld MiB transfer, %.1f MiB above idle",
+                              upload ? "upload" : "download", protocol, server.name, median(speed), median(rate),
+                              median(curlRate), 1 / median(speed), Bench::verdict(1 / median(speed), "curl").c_str(),
+                              median(cpu), memory.growthMiB, small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
+                summary.push_back(line);
             }
-            std::printf("%-10s %-9s %6.2fx %6.2fx %9.0f %9.0f %10.1f %11.1f %12.1f\n", upload ? "upload" : "download",
-                        protocol, median(speed), median(cpu), median(switches), median(curlSwitches), median(stall),
-                        memory.growthMiB, memory.aboveIdleMiB);
-            std::fflush(stdout);
-            char line[400];
-            std::snprintf(line, sizeof line,
-                          "%s over %s: %.2fx curl's speed, so Pondwick takes %.2fx curl's time (%s); CPU %.2fx "
-                          "curl's; resident memory %+.1f MiB from a %lld MiB to a %lld MiB transfer, %.1f MiB above "
-                          "idle",
-                          upload ? "upload" : "download", protocol, median(speed), 1 / median(speed),
-                          Bench::verdict(1 / median(speed), "curl").c_str(), median(cpu), memory.growthMiB,
-                          small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
-            summary.push_back(line);
         }
     }
     std::printf("\n");

@@ -27,6 +27,14 @@ public:
         calls.append(std::nullopt);
         registered.reset();
     }
+    Status status() const override { return reported; }
+
+    // What the desktop says of the registration later.
+    void report(const Status &status)
+    {
+        reported = status;
+        notifyStatus();
+    }
 
     // Runs the action as a press of the registered shortcut would; false when none is registered.
     bool press()
@@ -39,6 +47,7 @@ public:
     }
 
     std::optional<GlobalShortcut> registered;
+    Status reported;
     // Each call in order: the shortcut for a registration, none for an unregistration.
     QList<std::optional<GlobalShortcut>> calls;
 };

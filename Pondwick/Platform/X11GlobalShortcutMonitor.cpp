@@ -70,7 +70,7 @@ QList<xcb_window_t> roots(xcb_connection_t *connection)
 
 } // namespace
 
-X11GlobalShortcutMonitor::X11GlobalShortcutMonitor()
+X11GlobalShortcutMonitor::X11GlobalShortcutMonitor() : m_context(std::make_unique<QObject>())
 {
     m_connection = applicationX11Connection();
     if (m_connection)
@@ -192,10 +192,17 @@ bool X11GlobalShortcutMonitor::nativeEventFilter(const QByteArray &eventType, vo
         return true;
     }
     m_keyDown = true;
-    if (action) {
-        const auto run = action; // the action may replace itself
-        run();
-    }
+    // After the key events read with it: Qt hands those to the windows only once this batch of X
+    // events is through, and an Escape typed just before the press must act first.
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this] {
+            if (action) {
+                const auto run = action; // the action may replace itself
+                run();
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
+#include <QObject>
 
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
@@ -14,7 +16,8 @@ namespace Pondwick {
 // The global shortcut as a passive key grab on the X root window, on the application's own X
 // connection. The grab is made with and without Caps Lock and Num Lock, so that the shortcut works
 // whatever those locks show. A key held down runs the action once: its repeats are ignored until
-// the key is released. Without an X display (another platform), every registration is refused.
+// the key is released. The action runs on the next turn of the event loop, after the key events that
+// came before the press. Without an X display (another platform), every registration is refused.
 class X11GlobalShortcutMonitor : public GlobalShortcutMonitor, public QAbstractNativeEventFilter {
 public:
     X11GlobalShortcutMonitor();
@@ -40,6 +43,8 @@ private:
     bool ownsRoot(quint32 window) const;
     void enableDetectableAutoRepeat();
 
+    // Runs the action of a press; what it has not run yet goes with it.
+    std::unique_ptr<QObject> m_context;
     xcb_connection_t *m_connection = nullptr;
     bool m_autoRepeatChecked = false;
     std::optional<quint8> m_keycode;

@@ -139,6 +139,16 @@ bool holdsInputFocus(quint32 window)
     return false;
 }
 
+bool isFocusIn(const QByteArray &eventType, const void *message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_FOCUS_IN)
+        return false;
+    return reinterpret_cast<const xcb_focus_in_event_t *>(event)->detail != XCB_NOTIFY_DETAIL_POINTER;
+}
+
 bool hasCompositor()
 {
     xcb_connection_t *connection = applicationX11Connection();
@@ -165,6 +175,25 @@ bool setInputRegion(quint32 window, const QList<QRect> &rects)
         xcb_shape_rectangles_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                                      window, 0, 0, quint32(shape.size()), shape.data());
     return !adopt(xcb_request_check(connection, cookie));
+}
+
+} // namespace Pondwick::X11WindowSupport
+
+namespace Pondwick::X11WindowSupport {
+
+bool setStartupId(quint32 window, const QByteArray &id)
+{
+    xcb_connection_t *connection = applicationX11Connection();
+    if (!connection || window == 0 || id.isEmpty())
+        return false;
+    const xcb_atom_t property = atom(connection, QByteArrayLiteral("_NET_STARTUP_ID"));
+    const xcb_atom_t utf8 = atom(connection, QByteArrayLiteral("UTF8_STRING"));
+    if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return false;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, utf8, 8, quint32(id.size()),
+                        id.constData());
+    xcb_flush(connection);
+    return true;
 }
 
 } // namespace Pondwick::X11WindowSupport

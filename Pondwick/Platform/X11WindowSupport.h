@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QList>
 #include <QRect>
 #include <QtGlobal>
@@ -42,11 +43,17 @@ private:
 };
 // Whether the X server's keyboard focus is on `window` or inside it; false without X.
 bool holdsInputFocus(quint32 window);
+// Whether a native event of a window is the X server giving it the keyboard focus (not only the
+// pointer's passing over it).
+bool isFocusIn(const QByteArray &eventType, const void *message);
 // A compositing manager runs (someone owns _NET_WM_CM_S0).
 bool hasCompositor();
 // Lets pointer input reach the window only inside `rects` (window pixels); elsewhere clicks go
 // to the windows below. False without X or the SHAPE extension.
 bool setInputRegion(quint32 window, const QList<QRect> &rects);
+// Tags the window with the activation token the desktop handed over with a shortcut press, so
+// that the desktop lets it take the focus when it is shown or raised next. False without X.
+bool setStartupId(quint32 window, const QByteArray &id);
 
 } // namespace X11WindowSupport
 } // namespace Pondwick

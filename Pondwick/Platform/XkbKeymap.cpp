@@ -107,7 +107,7 @@ std::optional<quint32> XkbKeymap::x11KeycodeTyping(quint32 keysym) const
     return std::nullopt;
 }
 
-std::optional<QString> XkbKeymap::character(quint32 keyCode) const
+std::optional<quint32> XkbKeymap::keysym(quint32 keyCode) const
 {
     const auto keycode = x11Keycode(keyCode);
     if (!keycode)
@@ -120,13 +120,42 @@ std::optional<QString> XkbKeymap::character(quint32 keyCode) const
     const xkb_keysym_t *syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(m_keymap.get(), *keycode, layout, 0, &syms) != 1)
         return std::nullopt;
-    const char32_t unicode = xkb_keysym_to_utf32(syms[0]);
+    return syms[0];
+}
+
+std::optional<QString> XkbKeymap::keysymName(quint32 keyCode) const
+{
+    const auto sym = keysym(keyCode);
+    if (!sym)
+        return std::nullopt;
+    char name[64];
+    const int length = xkb_keysym_get_name(*sym, name, sizeof name);
+    if (length <= 0 || length >= int(sizeof name))
+        return std::nullopt;
+    return QString::fromLatin1(name, length);
+}
+
+std::optional<QString> XkbKeymap::character(quint32 keyCode) const
+{
+    const auto sym = keysym(keyCode);
+    if (!sym)
+        return std::nullopt;
+    const char32_t unicode = xkb_keysym_to_utf32(*sym);
     if (unicode == 0)
         return std::nullopt;
     const QString text = QString::fromUcs4(&unicode, 1);
     if (text.trimmed().isEmpty() || text.at(0).category() == QChar::Other_Control)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> keySymbolName(quint32 keyCode)
+{
+    if (const auto keymap = XkbKeymap::current())
+        return keymap->keysymName(keyCode);
+    if (const auto us = XkbKeymap::fromNames(QStringLiteral("us")))
+        return us->keysymName(keyCode);
+    return std::nullopt;
 }
 
 std::optional<QString> keyCharacter(quint32 keyCode)

@@ -29,8 +29,11 @@ public:
     // What the key at the stored position types without modifiers; none when that is nothing
     // printable (dead keys, control characters, white space).
     std::optional<QString> character(quint32 keyCode) const;
+    // The XKB name of what the key types without modifiers ("g", "Return", "F1").
+    std::optional<QString> keysymName(quint32 keyCode) const;
 
 private:
+    std::optional<quint32> keysym(quint32 keyCode) const;
     XkbKeymap(std::shared_ptr<xkb_keymap> keymap, quint32 layout) : m_keymap(std::move(keymap)), m_layout(layout) {}
     std::shared_ptr<xkb_keymap> m_keymap;
     quint32 m_layout = 0;
@@ -39,5 +42,8 @@ private:
 // What the key at a stored position types on the current layout; a US layout when no X display
 // is open.
 std::optional<QString> keyCharacter(quint32 keyCode);
+// The XKB name of what the key at a stored position types on the current layout; a US layout when
+// no X display is open. None when the layouts cannot be read.
+std::optional<QString> keySymbolName(quint32 keyCode);
 
 } // namespace Pondwick

@@ -39,6 +39,7 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services
         if (onShortcut)
             onShortcut();
     };
+    m_monitor->onStatusChange = [this] { applyShortcutStatus(); };
 
     const QVariant storedShortcut = m_store->value(SettingsKeys::globalShortcut);
     if (storedShortcut.typeId() == QMetaType::QVariantMap || storedShortcut.typeId() == QMetaType::QVariantHash)
@@ -55,7 +56,10 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, Services services
     refreshLoginItem();
 }
 
-AppSettings::~AppSettings() = default;
+AppSettings::~AppSettings()
+{
+    m_monitor->onStatusChange = nullptr;
+}
 
 template<typename T> bool AppSettings::update(T &field, T value, void (AppSettings::*changed)())
 {
@@ -122,7 +126,9 @@ void AppSettings::setDownloadPlace(DownloadPlace place)
 void AppSettings::applyShortcut()
 {
     if (!m_shortcut || m_isRecordingShortcut) {
+        m_shortcutRegistered = false;
         m_monitor->unregister();
+        update(m_shortcutNote, QString(), &AppSettings::shortcutNoteChanged);
         if (!m_shortcut)
             update(m_shortcutProblem, QString(), &AppSettings::shortcutProblemChanged);
         if (m_isRecordingShortcut)
@@ -130,16 +136,55 @@ void AppSettings::applyShortcut()
         qCInfo(settingsLog, "global shortcut: off");
         return;
     }
-    const QString keys = m_shortcut->displayText();
-    if (m_monitor->registerShortcut(*m_shortcut)) {
-        const QString problem =
-            m_shortcut->isUsedBySystem(*m_systemShortcuts) ? PlatformTexts::desktopAlsoUses(keys) : QString();
-        update(m_shortcutProblem, problem, &AppSettings::shortcutProblemChanged);
+    m_shortcutRegistered = m_monitor->registerShortcut(*m_shortcut);
+    if (m_shortcutRegistered) {
         qCInfo(settingsLog, "global shortcut: on");
     } else {
-        update(m_shortcutProblem, PlatformTexts::desktopDidNotAccept(keys), &AppSettings::shortcutProblemChanged);
+        update(m_shortcutProblem, PlatformTexts::desktopDidNotAccept(m_shortcut->displayText()),
+               &AppSettings::shortcutProblemChanged);
+        update(m_shortcutNote, QString(), &AppSettings::shortcutNoteChanged);
         qCCritical(settingsLog, "global shortcut: refused");
+        return;
     }
+    applyShortcutStatus();
+}
+
+void AppSettings::applyShortcutStatus()
+{
+    if (!m_shortcut || m_isRecordingShortcut || !m_shortcutRegistered)
+        return;
+    using State = GlobalShortcutMonitor::Status::State;
+    const auto status = m_monitor->status();
+    const QString keys = m_shortcut->displayText();
+    QString problem;
+    QString note;
+    switch (status.state) {
+    case State::Waiting:
+        note = PlatformTexts::shortcutWaiting();
+        break;
+    case State::Refused:
+        problem = status.desktopAssigns ? PlatformTexts::desktopDidNotBind() : PlatformTexts::desktopDidNotAccept(keys);
+        break;
+    case State::Cancelled:
+        problem = PlatformTexts::desktopBindingCancelled();
+        break;
+    case State::Registered:
+        if (status.desktopAssigns) {
+            if (status.trigger.isEmpty())
+                problem = PlatformTexts::desktopAssignedNoKeys();
+            else
+                note = PlatformTexts::desktopAssigned(status.trigger);
+        } else if (m_shortcut->isUsedBySystem(*m_systemShortcuts)) {
+            problem = PlatformTexts::desktopAlsoUses(keys);
+        }
+        break;
+    }
+    if (status.onlyInX11Apps && status.state != State::Waiting)
+        note = status.serviceLost ? PlatformTexts::shortcutServiceLost() : PlatformTexts::shortcutOnlyInX11Apps();
+    if (status.state == State::Refused || status.state == State::Cancelled)
+        qCCritical(settingsLog, "global shortcut: refused");
+    update(m_shortcutProblem, problem, &AppSettings::shortcutProblemChanged);
+    update(m_shortcutNote, note, &AppSettings::shortcutNoteChanged);
 }
 
 bool AppSettings::chosenFolderIsAvailable() const

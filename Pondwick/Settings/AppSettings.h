@@ -36,7 +36,7 @@ inline const QString downloadFolderBookmark = QStringLiteral("downloadFolderBook
 // What the settings reach of the desktop. The shell gives the desktop's own (LinuxServices); one
 // left empty does nothing: no global shortcut, no login item, no folder chooser.
 struct AppSettingsServices {
-    std::unique_ptr<GlobalShortcutMonitor> monitor;         // the X11 key grab
+    std::unique_ptr<GlobalShortcutMonitor> monitor;         // the X11 key grab or the desktop portal
     std::unique_ptr<LoginItem> loginItem;                   // the XDG autostart entry
     FolderDialog folderDialog;                              // the desktop's folder dialog
     std::shared_ptr<FileAccess> fileAccess;                 // access by path, nothing to hold
@@ -51,6 +51,7 @@ class AppSettings : public QObject {
     Q_PROPERTY(bool isRecordingShortcut READ isRecordingShortcut WRITE setIsRecordingShortcut NOTIFY
                    isRecordingShortcutChanged)
     Q_PROPERTY(QString shortcutProblem READ shortcutProblem NOTIFY shortcutProblemChanged)
+    Q_PROPERTY(QString shortcutNote READ shortcutNote NOTIFY shortcutNoteChanged)
     Q_PROPERTY(bool animatesPanel READ animatesPanel WRITE setAnimatesPanel NOTIFY animatesPanelChanged)
     Q_PROPERTY(bool usesLargeView READ usesLargeView WRITE setUsesLargeView NOTIFY usesLargeViewChanged)
     Q_PROPERTY(bool showsDockIcon READ showsDockIcon WRITE setShowsDockIcon NOTIFY showsDockIconChanged)
@@ -83,6 +84,9 @@ public:
     void setIsRecordingShortcut(bool recording);
     // Empty when there is nothing to say.
     QString shortcutProblem() const { return m_shortcutProblem; }
+    // What the desktop made of the shortcut when that is more than "on": the keys it assigned, an
+    // answer still awaited, or that the keys reach the program only in X11 apps. Empty otherwise.
+    QString shortcutNote() const { return m_shortcutNote; }
 
     bool animatesPanel() const { return m_animatesPanel; }
     void setAnimatesPanel(bool animates);
@@ -108,7 +112,7 @@ public:
     QString loginItemProblem() const { return m_loginItemProblem; }
 
     // Registers or releases the hot key to match `shortcut` and `isRecordingShortcut`, sets
-    // `shortcutProblem` and logs.
+    // `shortcutProblem` and `shortcutNote`, and logs. A desktop that answers later updates both.
     void applyShortcut();
     // Lets the user choose the downloads folder; true when one was chosen and saved. Leaves
     // `downloadPlace` as it is.
@@ -131,6 +135,7 @@ signals:
     void shortcutChanged();
     void isRecordingShortcutChanged();
     void shortcutProblemChanged();
+    void shortcutNoteChanged();
     void animatesPanelChanged();
     void usesLargeViewChanged();
     void showsDockIconChanged();
@@ -150,6 +155,8 @@ private:
     // Watches the nearest existing folder above the chosen one, which sees it go and come back.
     void watchChosenFolder();
     void chosenFolderMayHaveMoved();
+    // The problem and the note from the monitor's status, while the shortcut is registered.
+    void applyShortcutStatus();
 
     std::shared_ptr<SettingsStore> m_store;
     std::unique_ptr<GlobalShortcutMonitor> m_monitor;
@@ -161,6 +168,8 @@ private:
     std::optional<GlobalShortcut> m_shortcut;
     bool m_isRecordingShortcut = false;
     QString m_shortcutProblem;
+    QString m_shortcutNote;
+    bool m_shortcutRegistered = false;
     bool m_animatesPanel = true;
     bool m_usesLargeView = false;
     bool m_showsDockIcon = true;

@@ -1,13 +1,13 @@
 #include "Shell/AppDelegate.h"
 
-#include "Window/Panel/BackdropWindow.h"
+#include "Window/Kit/QmlFactory.h"
 #include "Window/Menus/MainMenu.h"
 #include "Window/Menus/MenuPopup.h"
+#include "Window/Panel/BackdropWindow.h"
 #include "Window/Panel/QtPanelDesktop.h"
 #include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 
 namespace Pondwick {
@@ -19,6 +19,8 @@ AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
 
 AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services)),
+      m_preferences(std::make_unique<DesktopPreferences>()),
+      m_trayAvailability(std::make_unique<TrayAvailability>(m_services.trayIcons.isAvailable)),
       m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
 }
@@ -63,19 +65,21 @@ bool AppDelegate::finishLaunching()
     platform.desktop = std::make_shared<QtPanelDesktop>();
     platform.store = m_environment.settingsStore;
     platform.makeBackdrop = [panel] { return std::make_unique<BackdropWindow>(panel); };
+    platform.dialogs = m_services.fileDialogs;
     m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
 
     m_app = std::make_unique<AppModelPresenter>(&model);
-    m_motion = std::make_unique<MotionPreference>();
-    m_motion->watchSessionPortal();
+    m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
+    m_settingsPortal->watchSessionPortal();
 
     m_engine = std::make_unique<QQmlEngine>();
+    QmlFactory::keepOffline(*m_engine);
     const bool hosted =
         panel->hostRootItem(*m_engine, {
                                            {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
                                            {QStringLiteral("layout"), QVariant::fromValue(m_panelController->layout())},
                                            {QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())},
-                                           {QStringLiteral("motion"), QVariant::fromValue(m_motion.get())},
+                                           {QStringLiteral("motion"), QVariant::fromValue(m_preferences.get())},
                                        });
     if (!hosted)
         return false;
@@ -111,8 +115,9 @@ void AppDelegate::openSettings()
                 controller->show();
             model->signIn();
         };
-        m_settingsWindow = std::make_unique<SettingsWindowController>(&settings(), model, std::move(connect),
-                                                                      m_environment.settingsStore, m_engine.get());
+        m_settingsWindow = std::make_unique<SettingsWindowController>(
+            &settings(), model, std::move(connect), m_environment.settingsStore, m_engine.get(),
+            SettingsWindowController::Desktop{m_preferences.get(), m_trayAvailability.get()});
         // The recorder refuses the keys the menus bind.
         if (m_commands)
             m_settingsWindow->setMenu(&m_commands->mainMenu());
@@ -131,18 +136,15 @@ MenuCommands::Hooks AppDelegate::menuHooks(SearchPanel *panel)
     hooks.openSettings = [this] { openSettings(); };
     hooks.showAbout = [this] { showAbout(); };
     hooks.hide = [this] { hideWindows(); };
-    hooks.quit = [] {
+    hooks.quit = [cancelDialogs = m_services.fileDialogs.cancelAll] {
         // An open file dialog ends as cancelled, so that the work waiting for it ends too.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
-                dialog->reject();
-        }
+        if (cancelDialogs)
+            cancelDialogs();
         QCoreApplication::quit();
     };
     hooks.editText = [panel](const char *method) { panel->invokeOnFocusedField(method); };
     hooks.openURL = m_environment.openURL;
-    hooks.isDialogOpen = PanelDialogs::isAnyOpen;
+    hooks.isDialogOpen = m_services.fileDialogs.isAnyOpen;
     return hooks;
 }
 
@@ -237,7 +239,8 @@ void AppDelegate::showAbout()
     if (!m_engine)
         return;
     if (!m_aboutWindow) {
-        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine);
+        m_aboutScheme = std::make_unique<WindowScheme>(m_preferences.get());
+        m_aboutWindow = std::make_unique<AboutWindow>(*m_engine, m_aboutScheme.get());
         m_aboutWindow->presenter().openURL = m_environment.openURL;
     }
     if (m_aboutWindow->isReady())

@@ -3,14 +3,17 @@
 #include "Model/AppEnvironment.h"
 #include "Model/AppModel.h"
 #include "Settings/AppSettings.h"
+#include "Platform/DesktopPreferences.h"
+#include "Platform/SettingsPortal.h"
+#include "Platform/TrayAvailability.h"
 #include "Settings/MenuTree.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
 #include "Shell/StatusItem.h"
 #include "Window/About/AboutWindow.h"
+#include "Window/Kit/WindowScheme.h"
 #include "Window/Panel/AppModelPresenter.h"
 #include "Window/Menus/MenuCommands.h"
-#include "Window/Panel/MotionPreference.h"
 #include "Window/Panel/SearchPanelController.h"
 #include "Window/SettingsWindow/SettingsWindowController.h"
 
@@ -55,6 +58,9 @@ public:
     StatusItem &statusItem() const { return *m_statusItem; }
     // None until first shown.
     AboutWindow *aboutWindow() const { return m_aboutWindow.get(); }
+    // What the desktop prefers for the windows' look, as the settings portal reports it.
+    DesktopPreferences &desktopPreferences() const { return *m_preferences; }
+    TrayAvailability &trayAvailability() const { return *m_trayAvailability; }
     // The search window's context menu while it is open.
     QMenu *contextMenu() const { return m_contextMenu; }
 
@@ -94,7 +100,10 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AppModelPresenter> m_app;
-    std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<DesktopPreferences> m_preferences;
+    std::unique_ptr<SettingsPortal> m_settingsPortal;
+    std::unique_ptr<WindowScheme> m_aboutScheme;
+    std::unique_ptr<TrayAvailability> m_trayAvailability;
     std::unique_ptr<SearchPanelController> m_panelController;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<MenuCommands> m_commands;

@@ -1,5 +1,6 @@
 #include "Model/AppLinks.h"
 #include "Window/About/AboutCredits.h"
+#include "Window/Kit/WindowScheme.h"
 
 #include "support/DelegateHarness.h"
 
@@ -22,6 +23,7 @@ private slots:
     void richText();
     void oneWindow();
     void linksOpenInTheBrowser();
+    void followsTheDesktopsLightOrDarkStyle();
 };
 
 void AboutTest::runs()
@@ -56,7 +58,8 @@ void AboutTest::runs()
 
 void AboutTest::richText()
 {
-    const QString html = AboutCredits::html(QColor(Qt::black), QColor(0x80, 0x80, 0x80));
+    const QColor link(0x1c, 0x71, 0xd8);
+    const QString html = AboutCredits::html(QColor(Qt::black), QColor(0x80, 0x80, 0x80), link);
     QTextDocument document;
     document.setHtml(html);
     // Four centred lines, the separator's spaces kept.
@@ -73,9 +76,12 @@ void AboutTest::richText()
     QStringList anchors;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            if (fragment.fragment().charFormat().isAnchor())
+            if (fragment.fragment().charFormat().isAnchor()) {
+                // Links in the link colour, which a rich text's item cannot give them.
+                QCOMPARE(fragment.fragment().charFormat().foreground().color(), link);
                 anchors.append(fragment.fragment().text() + QStringLiteral(" ") +
                                fragment.fragment().charFormat().anchorHref());
+            }
         }
     }
     QCOMPARE(anchors, QStringList({"Website " + AppLinks::website().toString(),
@@ -125,6 +131,27 @@ void AboutTest::linksOpenInTheBrowser()
     QVERIFY(credits);
     QVERIFY(QMetaObject::invokeMethod(credits, "linkActivated", Q_ARG(QString, AppLinks::privacyPolicy().toString())));
     QCOMPARE(h.opened, QList<QUrl>{AppLinks::privacyPolicy()});
+}
+
+void AboutTest::followsTheDesktopsLightOrDarkStyle()
+{
+    DelegateHarness h;
+    QVERIFY(h.launch());
+    h.delegate->showAbout();
+    AboutWindow *window = h.delegate->aboutWindow();
+    QVERIFY(window && window->isReady());
+    const QPalette light = WindowScheme::palette(false);
+    const QPalette dark = WindowScheme::palette(true);
+    QCOMPARE(window->color(), light.color(QPalette::Window));
+
+    // The desktop turns dark while the window is open: its colours and its credits follow.
+    h.delegate->desktopPreferences().setColorScheme(DesktopPreferences::ColorScheme::Dark);
+    QCOMPARE(window->color(), dark.color(QPalette::Window));
+    QCOMPARE(window->presenter().textColor(), dark.color(QPalette::WindowText));
+    QVERIFY(window->presenter().credits().contains(dark.color(QPalette::Link).name()));
+    h.delegate->desktopPreferences().setColorScheme(DesktopPreferences::ColorScheme::NoPreference);
+    QCOMPARE(window->color(), light.color(QPalette::Window));
+    QVERIFY(window->presenter().credits().contains(light.color(QPalette::Link).name()));
 }
 
 int main(int argc, char *argv[])

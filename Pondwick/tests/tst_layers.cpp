@@ -23,11 +23,15 @@ const QStringList windowFolders = {"Kit",     "Formats",     "Menus",          "
 // The Linux implementations behind Platform's interfaces.
 const QStringList implementations = {
     "Platform/KeychainCredentialStore.h",
+    "Platform/QtFileDialogs.h",
     "Platform/QtFolderDialog.h",
     "Platform/QtNetworkReachability.h",
     "Platform/QtTrayIcon.h",
     "Platform/X11Connection.h",
     "Platform/X11GlobalShortcutMonitor.h",
+    "Platform/PortalGlobalShortcutMonitor.h",
+    "Platform/SessionGlobalShortcutMonitor.h",
+    "Platform/SettingsPortal.h",
     "Platform/XdgAutostartLoginItem.h",
     "Platform/XkbKeymap.h",
     "Platform/KeyPositions.h",

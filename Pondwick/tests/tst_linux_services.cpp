@@ -2,7 +2,7 @@
 #include "Platform/QtFolderDialog.h"
 #include "Platform/QtNetworkReachability.h"
 #include "Platform/QtTrayIcon.h"
-#include "Platform/X11GlobalShortcutMonitor.h"
+#include "Platform/SessionGlobalShortcutMonitor.h"
 #include "Platform/XdgAutostartLoginItem.h"
 #include "Shell/LinuxServices.h"
 
@@ -22,11 +22,16 @@ private slots:
 void LinuxServicesTest::everyServiceIsTheDesktopsOwn()
 {
     LinuxServices services = LinuxServices::build();
-    QVERIFY(dynamic_cast<X11GlobalShortcutMonitor *>(services.settings.monitor.get()));
+    // The session of the tests is an X11 one: the grab, no portal.
+    const auto *shortcut = dynamic_cast<SessionGlobalShortcutMonitor *>(services.settings.monitor.get());
+    QVERIFY(shortcut);
+    QVERIFY(!shortcut->portal());
     QVERIFY(dynamic_cast<XdgAutostartLoginItem *>(services.settings.loginItem.get()));
     using Dialog = QCoro::Task<std::optional<QString>> (*)(FolderDialogRequest);
     const Dialog *dialog = services.settings.folderDialog.target<Dialog>();
     QVERIFY(dialog && *dialog == &showFolderDialog);
+    QVERIFY(services.fileDialogs.save && services.fileDialogs.open && services.fileDialogs.cancelAll);
+    QVERIFY(services.fileDialogs.isAnyOpen && !services.fileDialogs.isAnyOpen());
     QVERIFY(dynamic_cast<QtNetworkReachability *>(services.model.reachability.get()));
     QVERIFY(services.trayIcons.isAvailable);
     QVERIFY(services.trayIcons.make);

@@ -3,6 +3,7 @@
 #include "Settings/ShortcutProblem.h"
 #include "Window/Menus/MainMenu.h"
 #include "Window/Menus/MenuCommands.h"
+#include "Window/Menus/ResultMenuItems.h"
 
 #include "support/ModelHarness.h"
 
@@ -101,6 +102,10 @@ private slots:
     void otherCommands_data();
     void otherCommands();
     void onlyQuitWhileADialogIsOpen();
+    void resultMenu_data();
+    void resultMenu();
+    void resultMenuForRow_data();
+    void resultMenuForRow();
 };
 
 void MenusTest::mainMenu_data()
@@ -479,6 +484,91 @@ void MenusTest::onlyQuitWhileADialogIsOpen()
     QVERIFY(commands.validate(*find(commands.mainMenu(), C::OpenSettings)).enabled);
     commands.perform(*find(commands.mainMenu(), C::ShowAbout));
     QCOMPARE(log.calls, QStringList{"about"});
+}
+
+void MenusTest::resultMenu_data()
+{
+    QTest::addColumn<bool>("downloadTarget");
+    QTest::addColumn<bool>("webLink");
+    QTest::addColumn<std::optional<DownloadQueue::StateKind>>("download");
+    QTest::addColumn<QList<ResultMenuItems::Item>>("items");
+
+    const std::optional<DownloadQueue::StateKind> none;
+    const ResultMenuItems::Item download{ResultMenuItems::Command::Download, "Download"};
+    const ResultMenuItems::Item reveal{ResultMenuItems::Command::Reveal, "Show in File Manager"};
+    const ResultMenuItems::Item stop{ResultMenuItems::Command::StopDownload, "Stop Download"};
+    const ResultMenuItems::Item copy{ResultMenuItems::Command::CopyLink, "Copy Link"};
+    QTest::newRow("a file with a link") << true << true << none << QList<ResultMenuItems::Item>{download, copy};
+    QTest::newRow("a file without a link") << true << false << none << QList<ResultMenuItems::Item>{download};
+    QTest::newRow("an editor file with a link") << false << true << none << QList<ResultMenuItems::Item>{copy};
+    QTest::newRow("neither: an empty menu") << false << false << none << QList<ResultMenuItems::Item>{};
+    QTest::newRow("downloading") << true << true << std::optional(DownloadQueue::StateKind::Downloading)
+                                 << QList<ResultMenuItems::Item>{stop, copy};
+    QTest::newRow("waiting for access") << true << true << std::optional(DownloadQueue::StateKind::WaitingForAccess)
+                                        << QList<ResultMenuItems::Item>{stop, copy};
+    QTest::newRow("finished") << true << true << std::optional(DownloadQueue::StateKind::Finished)
+                              << QList<ResultMenuItems::Item>{reveal, copy};
+    QTest::newRow("failed: download again") << true << true << std::optional(DownloadQueue::StateKind::Failed)
+                                            << QList<ResultMenuItems::Item>{download, copy};
+    // A recorded download keeps its item even when the file no longer offers one.
+    QTest::newRow("finished, no download target now")
+        << false << false << std::optional(DownloadQueue::StateKind::Finished) << QList<ResultMenuItems::Item>{reveal};
+}
+
+void MenusTest::resultMenu()
+{
+    QFETCH(bool, downloadTarget);
+    QFETCH(bool, webLink);
+    QFETCH(std::optional<DownloadQueue::StateKind>, download);
+    QFETCH(QList<ResultMenuItems::Item>, items);
+    QCOMPARE(ResultMenuItems::items(downloadTarget, webLink, download), items);
+}
+
+void MenusTest::resultMenuForRow_data()
+{
+    QTest::addColumn<bool>("downloadTarget");
+    QTest::addColumn<bool>("webLink");
+    QTest::addColumn<QVariantMap>("state");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<int>>("commands");
+
+    using C = ResultMenuItems::Command;
+    using DownloadKind = DownloadQueue::StateKind;
+    const auto kind = [](DownloadKind k) { return QVariantMap{{QStringLiteral("kind"), int(k)}}; };
+    QTest::newRow("none") << true << true << QVariantMap() << QStringList{"Download", "Copy Link"}
+                          << QList<int>{int(C::Download), int(C::CopyLink)};
+    QTest::newRow("failed: download again")
+        << true << false << kind(DownloadKind::Failed) << QStringList{"Download"} << QList<int>{int(C::Download)};
+    QTest::newRow("finished") << true << true << kind(DownloadKind::Finished)
+                              << QStringList{"Show in File Manager", "Copy Link"}
+                              << QList<int>{int(C::Reveal), int(C::CopyLink)};
+    QTest::newRow("downloading") << true << true << kind(DownloadKind::Downloading)
+                                 << QStringList{"Stop Download", "Copy Link"}
+                                 << QList<int>{int(C::StopDownload), int(C::CopyLink)};
+    QTest::newRow("waiting for access, no target left")
+        << false << false << kind(DownloadKind::WaitingForAccess) << QStringList{"Stop Download"}
+        << QList<int>{int(C::StopDownload)};
+    QTest::newRow("Google Doc") << false << true << QVariantMap() << QStringList{"Copy Link"}
+                                << QList<int>{int(C::CopyLink)};
+    QTest::newRow("nothing") << false << false << QVariantMap() << QStringList() << QList<int>();
+}
+
+void MenusTest::resultMenuForRow()
+{
+    QFETCH(bool, downloadTarget);
+    QFETCH(bool, webLink);
+    QFETCH(QVariantMap, state);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<int>, commands);
+
+    QStringList shownTitles;
+    QList<int> shownCommands;
+    for (const QVariant &item : ResultMenuItems::forRow(downloadTarget, webLink, state)) {
+        shownTitles.append(item.toMap().value(QStringLiteral("title")).toString());
+        shownCommands.append(item.toMap().value(QStringLiteral("command")).toInt());
+    }
+    QCOMPARE(shownTitles, titles);
+    QCOMPARE(shownCommands, commands);
 }
 
 QTEST_MAIN(MenusTest)

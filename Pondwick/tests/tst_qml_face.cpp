@@ -2,7 +2,6 @@
 // value when the model changes it, and every command is called from QML.
 
 #include "Window/Panel/AppModelPresenter.h"
-#include "Window/SettingsWindow/AppSettingsPresenter.h"
 
 #include "Model/ErrorMessages.h"
 
@@ -28,7 +27,6 @@ import Pondwick
 Item {
     id: root
     required property AppModelPresenter app
-    required property AppSettingsPresenter prefs
 
     readonly property bool signedIn: app.model.account === AppModel.SignedIn
     readonly property bool loaded: app.model.statusKind === AppModel.Loaded
@@ -50,22 +48,13 @@ Item {
     readonly property int recentFileCount: app.recentFile.count
     readonly property string email: app.accountEmail
     readonly property string accessKnown: app.hasDownloadAccess === undefined ? "unknown" : "known"
-    readonly property string shortcutText: prefs.shortcutText
-    readonly property string shortcutWords: prefs.shortcutSpokenText
-    readonly property bool shortcutOff: prefs.shortcutIsOff
-    readonly property bool folderAvailable: prefs.settings.chosenFolderIsAvailable
-    readonly property bool asksEachTime: prefs.settings.downloadPlace === AppSettings.Ask
-    readonly property bool opensAtLogin: prefs.settings.loginItemStatus === LoginItem.Enabled
-    property int folderChoices: 0
+    readonly property bool folderAvailable: app.model.settings.chosenFolderIsAvailable
+    readonly property bool asksEachTime: app.model.settings.downloadPlace === AppSettings.Ask
+    readonly property bool opensAtLogin: app.model.settings.loginItemStatus === LoginItem.Enabled
     readonly property int quickActionCount: app.quickActions.length
     readonly property string firstActionTitle: app.quickActions[0].title
     readonly property color blue: app.colors.blue
     readonly property url privacyPolicy: app.privacyPolicy
-
-    Connections {
-        target: root.prefs
-        function onFolderChoiceEnded(chosen) { root.folderChoices += 1 }
-    }
 
     Repeater {
         id: rows
@@ -110,11 +99,8 @@ Item {
     function dropOnFolder(urls, id, name) { app.model.uploadFiles(urls, id, name) }
     function copyUpload(i) { app.model.copyUploadLink(uploadValue(i, "uploadID")) }
     function stepRight() { return app.model.moveRowAction(1) }
-    function turnShortcutOff() { prefs.turnShortcutOff() }
-    function useShortcut(keyCode, modifiers) { prefs.setShortcut(keyCode, modifiers) }
-    function askEachTime() { prefs.settings.downloadPlace = AppSettings.Ask }
-    function openAtLogin() { prefs.settings.setOpensAtLogin(true) }
-    function chooseFolder() { prefs.chooseFolder() }
+    function askEachTime() { app.model.settings.downloadPlace = AppSettings.Ask }
+    function openAtLogin() { app.model.settings.setOpensAtLogin(true) }
 }
 )";
 
@@ -153,7 +139,6 @@ private slots:
 private:
     std::unique_ptr<ModelHarness> m_harness;
     std::unique_ptr<AppModelPresenter> m_app;
-    std::unique_ptr<AppSettingsPresenter> m_prefs;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_view;
     QTemporaryDir m_dir;
@@ -168,13 +153,11 @@ void QmlFaceTest::init()
     QDir().mkpath(m_dir.filePath("Chosen"));
     m_harness = std::make_unique<ModelHarness>(ModelHarness::Options{.chosenFolder = m_dir.filePath("Chosen")});
     m_app = std::make_unique<AppModelPresenter>(h().model.get());
-    m_prefs = std::make_unique<AppSettingsPresenter>(h().settings.get());
     m_engine = std::make_unique<QQmlEngine>();
     QQmlComponent component(m_engine.get());
     component.setData(view, QUrl::fromLocalFile(m_dir.filePath("View.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    m_view.reset(component.createWithInitialProperties(
-        {{"app", QVariant::fromValue(m_app.get())}, {"prefs", QVariant::fromValue(m_prefs.get())}}));
+    m_view.reset(component.createWithInitialProperties({{"app", QVariant::fromValue(m_app.get())}}));
     QVERIFY2(m_view, qPrintable(component.errorString()));
 }
 
@@ -182,7 +165,6 @@ void QmlFaceTest::cleanup()
 {
     m_view.reset();
     m_engine.reset();
-    m_prefs.reset();
     m_app.reset();
     m_harness.reset();
 }
@@ -328,18 +310,6 @@ void QmlFaceTest::uploadsByTheirShownID()
 
 void QmlFaceTest::settings()
 {
-    // The shortcut: its keys and words, and off.
-    QCOMPARE(read("shortcutOff").toBool(), false);
-    QCOMPARE(read("shortcutText").toString(), GlobalShortcut::defaultShortcut().displayText());
-    QCOMPARE(read("shortcutWords").toString(), GlobalShortcut::defaultShortcut().spokenText());
-    call(m_view.get(), "turnShortcutOff");
-    QCOMPARE(read("shortcutOff").toBool(), true);
-    QCOMPARE(read("shortcutText").toString(), QString());
-    const GlobalShortcut ctrlH{4, GlobalShortcut::Modifiers::command};
-    call(m_view.get(), "useShortcut", {ctrlH.keyCode, ctrlH.modifiers.rawValue});
-    QCOMPARE(h().settings->shortcut(), std::optional(ctrlH));
-    QCOMPARE(read("shortcutText").toString(), ctrlH.displayText());
-
     // The download place and the login item, written from the view.
     call(m_view.get(), "askEachTime");
     QCOMPARE(h().settings->downloadPlace(), AppSettings::DownloadPlace::Ask);
@@ -354,10 +324,6 @@ void QmlFaceTest::settings()
     QTRY_COMPARE_WITH_TIMEOUT(read("folderAvailable").toBool(), false, 5000);
     QVERIFY(QDir().mkpath(m_dir.filePath("Chosen")));
     QTRY_COMPARE_WITH_TIMEOUT(read("folderAvailable").toBool(), true, 5000);
-
-    // The folder chooser, started from the view, says when it ends (here: cancelled).
-    call(m_view.get(), "chooseFolder");
-    QTRY_COMPARE(read("folderChoices").toInt(), 1);
 }
 
 QTEST_MAIN(QmlFaceTest)

@@ -20,8 +20,6 @@ private slots:
     void returnTargetNeverOnTheSelectedRow();
     void leaveClearsOnlyItsOwnMark_data();
     void leaveClearsOnlyItsOwnMark();
-    void menuByDownloadState_data();
-    void menuByDownloadState();
 };
 
 void ResultsAreaPresenterTest::area_data()
@@ -155,52 +153,6 @@ void ResultsAreaPresenterTest::leaveClearsOnlyItsOwnMark()
     QFETCH(QString, after);
     QCOMPARE(ResultsAreaPresenter::dropFolderAfterLeave(mark, leaving), after);
     QCOMPARE(ResultsAreaPresenter::isDropTarget(after, leaving), false);
-}
-
-void ResultsAreaPresenterTest::menuByDownloadState_data()
-{
-    QTest::addColumn<bool>("downloadTarget");
-    QTest::addColumn<bool>("webLink");
-    QTest::addColumn<QVariantMap>("state");
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QList<int>>("commands");
-
-    using C = ResultsAreaPresenter::Command;
-    const auto kind = [](DownloadKind k) { return QVariantMap{{QStringLiteral("kind"), int(k)}}; };
-    QTest::newRow("none") << true << true << QVariantMap() << QStringList{"Download", "Copy Link"}
-                          << QList<int>{int(C::Download), int(C::CopyLink)};
-    QTest::newRow("failed: download again")
-        << true << false << kind(DownloadKind::Failed) << QStringList{"Download"} << QList<int>{int(C::Download)};
-    QTest::newRow("finished") << true << true << kind(DownloadKind::Finished)
-                              << QStringList{"Show in File Manager", "Copy Link"}
-                              << QList<int>{int(C::Reveal), int(C::CopyLink)};
-    QTest::newRow("downloading") << true << true << kind(DownloadKind::Downloading)
-                                 << QStringList{"Stop Download", "Copy Link"}
-                                 << QList<int>{int(C::StopDownload), int(C::CopyLink)};
-    QTest::newRow("waiting for access, no target left")
-        << false << false << kind(DownloadKind::WaitingForAccess) << QStringList{"Stop Download"}
-        << QList<int>{int(C::StopDownload)};
-    QTest::newRow("Google Doc") << false << true << QVariantMap() << QStringList{"Copy Link"}
-                                << QList<int>{int(C::CopyLink)};
-    QTest::newRow("nothing") << false << false << QVariantMap() << QStringList() << QList<int>();
-}
-
-void ResultsAreaPresenterTest::menuByDownloadState()
-{
-    QFETCH(bool, downloadTarget);
-    QFETCH(bool, webLink);
-    QFETCH(QVariantMap, state);
-    QFETCH(QStringList, titles);
-    QFETCH(QList<int>, commands);
-
-    QStringList shownTitles;
-    QList<int> shownCommands;
-    for (const QVariant &item : ResultsAreaPresenter::menuItems(downloadTarget, webLink, state)) {
-        shownTitles.append(item.toMap().value(QStringLiteral("title")).toString());
-        shownCommands.append(item.toMap().value(QStringLiteral("command")).toInt());
-    }
-    QCOMPARE(shownTitles, titles);
-    QCOMPARE(shownCommands, commands);
 }
 
 QTEST_GUILESS_MAIN(ResultsAreaPresenterTest)

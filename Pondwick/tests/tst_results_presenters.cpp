@@ -5,9 +5,6 @@
 using namespace Pondwick;
 using Status = AppModel::SearchStatusKind;
 using Area = AppModel::ResultsArea;
-using Command = ResultsPresenter::MenuCommand;
-using Item = ResultsPresenter::MenuItem;
-using DownloadKind = DownloadQueue::StateKind;
 
 class ResultsPresentersTest : public QObject {
     Q_OBJECT
@@ -21,8 +18,6 @@ private slots:
     void browserSearchDetail();
     void resultsArea_data();
     void resultsArea();
-    void contextMenu_data();
-    void contextMenu();
 };
 
 void ResultsPresentersTest::listHeight_data()
@@ -166,42 +161,6 @@ void ResultsPresentersTest::resultsArea()
         QCOMPARE(*message, (ResultsPresenter::Message{"doc.questionmark", "No matches", "detail"}));
     if (area == Area::NoRecentFiles)
         QCOMPARE(message->detail, QStringLiteral("Files that you open in Google Drive show up here."));
-}
-
-void ResultsPresentersTest::contextMenu_data()
-{
-    QTest::addColumn<bool>("downloadTarget");
-    QTest::addColumn<bool>("webLink");
-    QTest::addColumn<std::optional<DownloadKind>>("download");
-    QTest::addColumn<QList<Item>>("items");
-
-    const std::optional<DownloadKind> none;
-    const Item download{Command::Download, "Download"};
-    const Item reveal{Command::Reveal, "Show in File Manager"};
-    const Item stop{Command::StopDownload, "Stop Download"};
-    const Item copy{Command::CopyLink, "Copy Link"};
-    QTest::newRow("a file with a link") << true << true << none << QList<Item>{download, copy};
-    QTest::newRow("a file without a link") << true << false << none << QList<Item>{download};
-    QTest::newRow("an editor file with a link") << false << true << none << QList<Item>{copy};
-    QTest::newRow("neither: an empty menu") << false << false << none << QList<Item>{};
-    QTest::newRow("downloading") << true << true << std::optional(DownloadKind::Downloading) << QList<Item>{stop, copy};
-    QTest::newRow("waiting for access") << true << true << std::optional(DownloadKind::WaitingForAccess)
-                                        << QList<Item>{stop, copy};
-    QTest::newRow("finished") << true << true << std::optional(DownloadKind::Finished) << QList<Item>{reveal, copy};
-    QTest::newRow("failed: download again")
-        << true << true << std::optional(DownloadKind::Failed) << QList<Item>{download, copy};
-    // A recorded download keeps its item even when the file no longer offers one.
-    QTest::newRow("finished, no download target now")
-        << false << false << std::optional(DownloadKind::Finished) << QList<Item>{reveal};
-}
-
-void ResultsPresentersTest::contextMenu()
-{
-    QFETCH(bool, downloadTarget);
-    QFETCH(bool, webLink);
-    QFETCH(std::optional<DownloadKind>, download);
-    QFETCH(QList<Item>, items);
-    QCOMPARE(ResultsPresenter::contextMenu(downloadTarget, webLink, download), items);
 }
 
 QTEST_GUILESS_MAIN(ResultsPresentersTest)

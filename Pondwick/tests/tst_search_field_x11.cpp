@@ -1,6 +1,5 @@
 #include "support/X11Program.h"
 
-#include "FakeServices.h"
 #include "Platform/X11Connection.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
@@ -25,10 +24,6 @@ private slots:
     void cleanup();
 
     void typedKeysReachTheModel();
-
-private:
-    std::shared_ptr<FakeAuth> auth;
-    std::shared_ptr<FakeSearchService> search;
 };
 
 void SearchFieldX11Test::initTestCase()
@@ -39,12 +34,7 @@ void SearchFieldX11Test::initTestCase()
 
 void SearchFieldX11Test::init()
 {
-    auth = std::make_shared<FakeAuth>();
-    search = std::make_shared<FakeSearchService>();
-    AppEnvironment environment;
-    environment.auth = auth;
-    environment.search = search;
-    QVERIFY(launch(environment));
+    QVERIFY(launchWithFakeServices());
     QTRY_VERIFY(panel()->isVisible());
     QTRY_VERIFY(panel()->isActive());
 
@@ -58,11 +48,7 @@ void SearchFieldX11Test::init()
 
 void SearchFieldX11Test::cleanup()
 {
-    delegate.reset();
-    if (auth)
-        auth->abandon();
-    if (search)
-        search->abandon();
+    quit();
     if (other)
         other->release({"LFSH", "AD01", "AC01", "ESC"});
     other.reset();

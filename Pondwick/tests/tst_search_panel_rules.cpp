@@ -1,22 +1,19 @@
 // The rules of the search window's root view, sign-in views, search field and footer, without a
 // display: the footer's note, the column's width and the drop hint, the open and close effect with
-// its spring, the search field's labels and the desktop's motion preference.
+// its spring, the search field's labels and the desktop's preferences read from the settings portal.
 
 #include "Window/Panel/FooterPresenter.h"
-#include "Window/Panel/MotionPreference.h"
 #include "Window/Panel/PanelEffects.h"
 #include "Window/SearchField/SearchFieldPresenter.h"
 #include "Window/Panel/SearchPanelPresenter.h"
 #include "Window/Kit/SpringEasing.h"
+#include "support/FakeSettingsPortal.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusServer>
 #include <QDBusVariant>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -27,68 +24,6 @@ using namespace Pondwick;
 using Status = AppModel::SearchStatusKind;
 using Account = AppModel::Account;
 
-namespace {
-
-// The settings portal as the desktop offers it, on a private connection: the animation preference,
-// the newer ReadOne unless `oldPortal`, and the change signal.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    bool oldPortal = false;
-    std::optional<bool> animations;
-    int reads = 0;
-
-    explicit FakePortal(QDBusConnection connection) : m_connection(connection)
-    {
-        m_connection.registerObject(MotionPreference::portalPath, this, QDBusConnection::ExportAllSlots);
-    }
-
-    void change(bool enabled)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            MotionPreference::portalPath, MotionPreference::settingsInterface, QStringLiteral("SettingChanged"));
-        signal << MotionPreference::desktopNamespace << MotionPreference::animationsKey
-               << QVariant::fromValue(QDBusVariant(enabled));
-        m_connection.send(signal);
-    }
-
-public slots:
-    QDBusVariant ReadOne(const QString &group, const QString &key, const QDBusMessage &message)
-    {
-        ++reads;
-        if (oldPortal) {
-            message.setDelayedReply(true);
-            m_connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no ReadOne")));
-            return {};
-        }
-        return answer(group, key, message);
-    }
-    // The older call wraps the value in one more variant.
-    QDBusVariant Read(const QString &group, const QString &key, const QDBusMessage &message)
-    {
-        ++reads;
-        const QDBusVariant value = answer(group, key, message);
-        return QDBusVariant(QVariant::fromValue(value));
-    }
-
-private:
-    QDBusVariant answer(const QString &group, const QString &key, const QDBusMessage &message)
-    {
-        if (group != MotionPreference::desktopNamespace || key != MotionPreference::animationsKey || !animations) {
-            message.setDelayedReply(true);
-            m_connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                                       QStringLiteral("no such setting")));
-            return {};
-        }
-        return QDBusVariant(*animations);
-    }
-
-    QDBusConnection m_connection;
-};
-
-} // namespace
 
 class SearchPanelRulesTest : public QObject {
     Q_OBJECT
@@ -107,8 +42,8 @@ private slots:
     void modeButton();
     void searchingLine_data();
     void searchingLine();
-    void motionPreference_data();
-    void motionPreference();
+    void desktopPreferences_data();
+    void desktopPreferences();
 };
 
 void SearchPanelRulesTest::footerNote_data()
@@ -369,60 +304,81 @@ void SearchPanelRulesTest::searchingLine()
     QCOMPARE(changed.size(), line ? 1 : 0);
 }
 
-void SearchPanelRulesTest::motionPreference_data()
+void SearchPanelRulesTest::desktopPreferences_data()
 {
+    using Scheme = DesktopPreferences::ColorScheme;
     QTest::addColumn<bool>("oldPortal");
-    QTest::addColumn<std::optional<bool>>("animations");
+    QTest::addColumn<QVariant>("animations");
+    QTest::addColumn<QVariant>("scheme");
     QTest::addColumn<bool>("reduced");
+    QTest::addColumn<Scheme>("expectedScheme");
 
-    QTest::newRow("animations on") << false << std::optional<bool>(true) << false;
-    QTest::newRow("animations off") << false << std::optional<bool>(false) << true;
-    QTest::newRow("animations off, older portal") << true << std::optional<bool>(false) << true;
-    QTest::newRow("setting unknown") << false << std::optional<bool>() << false;
+    const QVariant none;
+    QTest::newRow("animations on, dark") << false << QVariant(true) << QVariant(1u) << false << Scheme::Dark;
+    QTest::newRow("animations off, light") << false << QVariant(false) << QVariant(2u) << true << Scheme::Light;
+    QTest::newRow("older portal") << true << QVariant(false) << QVariant(1u) << true << Scheme::Dark;
+    QTest::newRow("nothing set") << false << none << none << false << Scheme::NoPreference;
+    QTest::newRow("unknown scheme") << false << none << QVariant(7u) << false << Scheme::NoPreference;
+    QTest::newRow("scheme of a wrong type") << false << none << QVariant(QStringLiteral("dark")) << false
+                                            << Scheme::NoPreference;
 }
 
-void SearchPanelRulesTest::motionPreference()
+void SearchPanelRulesTest::desktopPreferences()
 {
+    using Scheme = DesktopPreferences::ColorScheme;
     QFETCH(bool, oldPortal);
-    QFETCH(std::optional<bool>, animations);
+    QFETCH(QVariant, animations);
+    QFETCH(QVariant, scheme);
     QFETCH(bool, reduced);
+    QFETCH(Scheme, expectedScheme);
 
-    // The portal at the other end of a private connection, never the desktop's own bus.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QDBusServer server(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("portal")));
-    QVERIFY(server.isConnected());
-    std::unique_ptr<FakePortal> portal;
-    connect(&server, &QDBusServer::newConnection, this, [&](const QDBusConnection &connection) {
-        portal = std::make_unique<FakePortal>(connection);
-        portal->oldPortal = oldPortal;
-        portal->animations = animations;
-    });
-    const QString name = QStringLiteral("portal-") + QString::fromLatin1(QTest::currentDataTag());
-    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-    QVERIFY(client.isConnected());
-    QTRY_VERIFY(portal);
+    auto peer = std::make_unique<PeerSettingsPortal>(
+        QStringLiteral("portal-") + QString::fromLatin1(QTest::currentDataTag()), [&](FakeSettingsPortal &portal) {
+            portal.oldPortal = oldPortal;
+            if (animations.isValid())
+                portal.values[{SettingsPortal::desktopNamespace, SettingsPortal::animationsKey}] = animations;
+            if (scheme.isValid())
+                portal.values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = scheme;
+        });
+    QVERIFY(peer->isListening());
+    QTRY_VERIFY(peer->portal);
+    FakeSettingsPortal *portal = peer->portal.get();
 
-    MotionPreference motion;
-    QSignalSpy changed(&motion, &MotionPreference::reduceMotionChanged);
-    motion.watchPortal(client, QString());
-    QTRY_COMPARE(portal->reads, oldPortal ? 2 : 1);
+    DesktopPreferences preferences;
+    auto reader = std::make_unique<SettingsPortal>(&preferences);
+    reader->watchPortal(peer->client, QString());
+    QTRY_COMPARE(portal->reads, oldPortal ? 4 : 2);
     if (reduced)
-        QTRY_VERIFY(motion.reduceMotion());
+        QTRY_VERIFY(preferences.reduceMotion());
+    if (expectedScheme != Scheme::NoPreference)
+        QTRY_COMPARE(preferences.colorScheme(), expectedScheme);
     QTest::qWait(50); // any answer still under way
-    QCOMPARE(motion.reduceMotion(), reduced);
+    QCOMPARE(preferences.reduceMotion(), reduced);
+    QCOMPARE(preferences.colorScheme(), expectedScheme);
 
-    // The desktop's setting changes while the program runs.
-    portal->change(reduced);
-    QTRY_COMPARE(motion.reduceMotion(), !reduced);
-    portal->change(!reduced);
-    QTRY_COMPARE(motion.reduceMotion(), reduced);
-    QDBusConnection::disconnectFromPeer(name);
+    // The desktop's settings change while the program runs.
+    portal->change(SettingsPortal::desktopNamespace, SettingsPortal::animationsKey, reduced);
+    QTRY_COMPARE(preferences.reduceMotion(), !reduced);
+    portal->change(SettingsPortal::desktopNamespace, SettingsPortal::animationsKey, !reduced);
+    QTRY_COMPARE(preferences.reduceMotion(), reduced);
+    const Scheme other = expectedScheme == Scheme::Dark ? Scheme::Light : Scheme::Dark;
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, uint(other));
+    QTRY_COMPARE(preferences.colorScheme(), other);
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, 0u);
+    QTRY_COMPARE(preferences.colorScheme(), Scheme::NoPreference);
+    // Another setting changes nothing here.
+    portal->change(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("gtk-theme"), QStringLiteral("x"));
+    QTest::qWait(20);
+    QCOMPARE(preferences.colorScheme(), Scheme::NoPreference);
+    reader.reset();
+    peer.reset();
 
-    // Nothing answers: off.
-    MotionPreference alone;
-    alone.watchPortal(QDBusConnection(QStringLiteral("none")));
+    // Nothing answers: full motion, no preference.
+    DesktopPreferences alone;
+    SettingsPortal nobody(&alone);
+    nobody.watchPortal(QDBusConnection(QStringLiteral("none")));
     QVERIFY(!alone.reduceMotion());
+    QCOMPARE(alone.colorScheme(), Scheme::NoPreference);
 }
 
 QTEST_GUILESS_MAIN(SearchPanelRulesTest)

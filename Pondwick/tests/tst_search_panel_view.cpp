@@ -6,7 +6,7 @@
 #include "Settings/AppSettings.h"
 #include "Window/Panel/AppModelPresenter.h"
 #include "Window/Results/ChipPresenter.h"
-#include "Window/Panel/MotionPreference.h"
+#include "Platform/DesktopPreferences.h"
 #include "Window/Panel/PanelEffects.h"
 #include "Window/Panel/PanelLayout.h"
 #include "Window/Results/ResultListModel.h"
@@ -155,7 +155,7 @@ private:
     std::unique_ptr<FakeAppPresenter> m_app;
     std::unique_ptr<FakePanelController> m_controller;
     std::unique_ptr<PanelLayout> m_layout;
-    std::unique_ptr<MotionPreference> m_motion;
+    std::unique_ptr<DesktopPreferences> m_motion;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickItem> m_root;
@@ -186,7 +186,7 @@ void SearchPanelViewTest::init()
     m_controller = std::make_unique<FakePanelController>();
     m_controller->calls = &m_calls;
     m_layout = std::make_unique<PanelLayout>();
-    m_motion = std::make_unique<MotionPreference>();
+    m_motion = std::make_unique<DesktopPreferences>();
     QQmlComponent component(m_engine.get(), SearchPanel::rootItemURL);
     QObject *made = component.createWithInitialProperties({
         {QStringLiteral("app"), QVariant::fromValue<QObject *>(m_app.get())},

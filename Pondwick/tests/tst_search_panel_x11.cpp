@@ -1,3 +1,4 @@
+#include "support/RunningApp.h"
 #include "support/X11Program.h"
 
 #include "Platform/X11Connection.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <chrono>
@@ -206,15 +209,107 @@ void SearchPanelX11Test::eachDragOfOneClientCounts()
     QCOMPARE(desktop.dragMark(), before);
 }
 
+// The window over the program's model on a real X server, with a sign-in manager and a search the
+// test answers: outside text shows as written.
+class PanelInputX11Test : public QObject, private X11Program {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void helpTagShowsANameAsWritten();
+
+private:
+    AppModel &model() const { return delegate->model(); }
+};
+
+void PanelInputX11Test::initTestCase()
+{
+    if (!applicationX11Connection())
+        QSKIP("needs the private X display that ./dev test starts");
+}
+
+void PanelInputX11Test::init()
+{
+    QVERIFY(launchWithFakeServices());
+    QTRY_VERIFY(panel()->isVisible());
+    QTRY_VERIFY(panel()->isActive());
+    QTRY_COMPARE(auth->savedSignInChecks.size(), 1);
+}
+
+void PanelInputX11Test::cleanup()
+{
+    quit();
+    if (other)
+        other->release({"LCTL", "LALT", "AC05"});
+    other.reset();
+    QTest::qWait(20); // tasks stopped by the abandoned calls end on the next turns
+}
+
+void PanelInputX11Test::helpTagShowsANameAsWritten()
+{
+    // Whatever asks this address is recorded.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    int requests = 0;
+    connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket *socket = listener.nextPendingConnection()) {
+            ++requests;
+            socket->deleteLater();
+        }
+    });
+    const QString name = QStringLiteral("<img src=\"http://127.0.0.1:%1/x\"><b>Quarterly</b> report of the "
+                                        "northern region, final version with every appendix")
+                             .arg(listener.serverPort());
+
+    auth->savedSignInChecks.at(0).resolve(true);
+    QTRY_COMPARE(model().account(), AppModel::Account::SignedIn);
+    QTRY_VERIFY(!search->searches.isEmpty());
+    SearchResult file;
+    file.id = QStringLiteral("file-1");
+    file.name = name;
+    file.mimeType = QStringLiteral("application/pdf");
+    search->searches.last().resolve(SearchPage{{file}, std::nullopt, false});
+    QTRY_VERIFY(model().resultWithID(file.id));
+    // Without a link the footer names the file, cut short in the compact window.
+    model().open(file.id, false);
+    const QString note = model().openNote().value_or(QString());
+    QVERIFY(note.contains(name));
+    QQuickItem *footerNote = nullptr;
+    QTRY_VERIFY((footerNote = RunningApp::find(panel()->rootItem(), QStringLiteral("footerNote"))) &&
+                footerNote->isVisible() && footerNote->property("text").toString() == note);
+    QTRY_COMPARE(footerNote->property("help").toString(), note);
+    settle();
+
+    other->movePointer(RunningApp::centerOnScreen(*footerNote) - QPoint(40, 0));
+    other->movePointer(RunningApp::centerOnScreen(*footerNote));
+    const auto shownTag = [&]() -> QQuickItem * {
+        return RunningApp::find(panel()->contentItem(), [&](const QQuickItem &item) {
+            return item.isVisible() && item.inherits("QQuickText") && item.property("text").toString() == note &&
+                   &item != footerNote;
+        });
+    };
+    QTRY_VERIFY(shownTag());
+    // Plain text: the tag says what the name says, markup and all.
+    QCOMPARE(shownTag()->property("textFormat").toInt(), 0);
+    QTest::qWait(500);
+    QCOMPARE(requests, 0);
+}
+
 int main(int argc, char *argv[])
 {
     // Real input needs a real X server: the private one of ./dev test, never the user's desktop.
     qputenv("QT_QPA_PLATFORM", onPrivateDisplay() ? "xcb" : "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    SearchPanelX11Test test;
+    SearchPanelX11Test panelTest;
+    PanelInputX11Test signInTest;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    int failed = QTest::qExec(&panelTest, argc, argv);
+    failed += QTest::qExec(&signInTest, argc, argv);
+    return failed;
 }
 
 #include "tst_search_panel_x11.moc"

@@ -2,6 +2,7 @@
 #include "Settings/AppSettings.h"
 #include "Settings/InMemorySettingsStore.h"
 #include "Settings/QSettingsStore.h"
+#include "Texts/PlatformTexts.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -12,6 +13,8 @@
 
 using namespace Pondwick;
 using Pondwick::Test::LogCapture;
+
+Q_DECLARE_METATYPE(Pondwick::GlobalShortcutMonitor::Status)
 
 using M = GlobalShortcut::Modifiers;
 using Place = AppSettings::DownloadPlace;
@@ -71,6 +74,8 @@ private slots:
     void recordingReleasesTheHotKey();
     void registrationOutcome_data();
     void registrationOutcome();
+    void laterStatus_data();
+    void laterStatus();
     void chosenFolderAvailabilityFollowsTheDisk_data();
     void chosenFolderAvailabilityFollowsTheDisk();
 };
@@ -400,6 +405,75 @@ void SettingsTest::registrationOutcome()
     // Turning the shortcut off clears whatever was said.
     s.setShortcut(std::nullopt);
     QCOMPARE(s.shortcutProblem(), QString());
+}
+
+void SettingsTest::laterStatus_data()
+{
+    using Status = GlobalShortcutMonitor::Status;
+    using State = Status::State;
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QList<SystemShortcut>>("system");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("note");
+
+    const QString keys = QStringLiteral("Ctrl+Alt+G");
+    const QList<SystemShortcut> none;
+    const QList<SystemShortcut> taken{{GlobalShortcut::defaultShortcut(), true}};
+    auto status = [](State state, bool assigns, QString trigger = {}, bool x11Only = false, bool lost = false) {
+        Status made;
+        made.state = state;
+        made.desktopAssigns = assigns;
+        made.trigger = std::move(trigger);
+        made.onlyInX11Apps = x11Only;
+        made.serviceLost = lost;
+        return made;
+    };
+    QTest::newRow("waiting") << status(State::Waiting, true) << none << QString() << PlatformTexts::shortcutWaiting();
+    QTest::newRow("assigned") << status(State::Registered, true, "Super+G") << taken << QString()
+                              << PlatformTexts::desktopAssigned("Super+G");
+    QTest::newRow("assigned no keys") << status(State::Registered, true) << none << PlatformTexts::desktopAssignedNoKeys()
+                                      << QString();
+    QTest::newRow("not bound") << status(State::Refused, true) << none << PlatformTexts::desktopDidNotBind()
+                               << QString();
+    QTest::newRow("cancelled") << status(State::Cancelled, true) << none << PlatformTexts::desktopBindingCancelled()
+                               << QString();
+    QTest::newRow("grab, only in X11 apps")
+        << status(State::Registered, false, {}, true) << none << QString() << PlatformTexts::shortcutOnlyInX11Apps();
+    QTest::newRow("grab, only in X11 apps, also the desktop's")
+        << status(State::Registered, false, {}, true) << taken << PlatformTexts::desktopAlsoUses(keys)
+        << PlatformTexts::shortcutOnlyInX11Apps();
+    QTest::newRow("grab refused after the portal went")
+        << status(State::Refused, false, {}, true, true) << none << PlatformTexts::desktopDidNotAccept(keys)
+        << PlatformTexts::shortcutServiceLost();
+}
+
+void SettingsTest::laterStatus()
+{
+    using Status = GlobalShortcutMonitor::Status;
+    QFETCH(Status, status);
+    QFETCH(QList<SystemShortcut>, system);
+    QFETCH(QString, problem);
+    QFETCH(QString, note);
+
+    Harness h(std::make_shared<InMemorySettingsStore>(), system);
+    AppSettings &s = *h.settings;
+    s.applyShortcut();
+    QSignalSpy noteChanged(&s, &AppSettings::shortcutNoteChanged);
+    h.monitor->report(status);
+    QCOMPARE(s.shortcutProblem(), problem);
+    QCOMPARE(s.shortcutNote(), note);
+    QCOMPARE(noteChanged.count(), note.isEmpty() ? 0 : 1);
+
+    // While recording, and while off, nothing is registered and nothing is said.
+    s.setIsRecordingShortcut(true);
+    QCOMPARE(s.shortcutNote(), QString());
+    h.monitor->report(status);
+    QCOMPARE(s.shortcutNote(), QString());
+    s.setIsRecordingShortcut(false);
+    QCOMPARE(s.shortcutNote(), note);
+    s.setShortcut(std::nullopt);
+    QCOMPARE(s.shortcutProblem(), QString());
+    QCOMPARE(s.shortcutNote(), QString());
 }
 
 void SettingsTest::chosenFolderAvailabilityFollowsTheDisk_data()

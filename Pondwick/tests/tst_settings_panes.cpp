@@ -2,6 +2,7 @@
 // settings and the model.
 
 #include "Window/SettingsWindow/AccountPanePresenter.h"
+#include "Texts/PlatformTexts.h"
 #include "Window/SettingsWindow/AppearancePanePresenter.h"
 #include "Window/SettingsWindow/GeneralPanePresenter.h"
 #include "Window/SettingsWindow/SettingsPane.h"
@@ -59,6 +60,9 @@ private slots:
 
     void noIconNote_data();
     void noIconNote();
+    void noTrayNote_data();
+    void noTrayNote();
+    void trayIsWatchedWhileThePaneShows();
 
     void accountRows_data();
     void accountRows();
@@ -342,6 +346,72 @@ void SettingsPanesTest::noIconNote()
     f.settings->setShowsMenuBarIcon(false);
     QVERIFY(pane.showsNoIconNote());
     QVERIFY(!changed.isEmpty());
+}
+
+void SettingsPanesTest::noTrayNote_data()
+{
+    QTest::addColumn<bool>("trayIconOn");
+    QTest::addColumn<bool>("trayThere");
+    QTest::addColumn<bool>("shortcutOn");
+    QTest::addColumn<QString>("note"); // empty: no note
+
+    const QString keys = QStringLiteral("Ctrl+Alt+G");
+    QTest::newRow("icon on, tray there") << true << true << true << QString();
+    QTest::newRow("icon on, no tray") << true << false << true << PlatformTexts::noTrayNote(keys);
+    QTest::newRow("icon on, no tray, no shortcut")
+        << true << false << false << PlatformTexts::noTrayNoteWithoutShortcut();
+    QTest::newRow("icon off, no tray") << false << false << true << PlatformTexts::noIconNote(keys);
+}
+
+void SettingsPanesTest::noTrayNote()
+{
+    QFETCH(bool, trayIconOn);
+    QFETCH(bool, trayThere);
+    QFETCH(bool, shortcutOn);
+    QFETCH(QString, note);
+    SettingsFixture f;
+    bool there = true;
+    TrayAvailability tray([&] { return there; });
+    AppearancePanePresenter pane(f.settings.get(), &tray);
+    f.settings->setShortcut(shortcutOn ? std::optional(GlobalShortcut::defaultShortcut()) : std::nullopt);
+    f.settings->setShowsMenuBarIcon(trayIconOn);
+    QSignalSpy changed(&pane, &AppearancePanePresenter::noIconNoteChanged);
+
+    there = trayThere;
+    tray.refresh();
+    QCOMPARE(changed.isEmpty(), trayThere);
+    QCOMPARE(pane.showsNoIconNote(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(pane.noIconNote(), note);
+}
+
+void SettingsPanesTest::trayIsWatchedWhileThePaneShows()
+{
+    SettingsFixture f;
+    bool there = true;
+    int asked = 0;
+    TrayAvailability tray([&] {
+        ++asked;
+        return there;
+    });
+    AppearancePanePresenter pane(f.settings.get(), &tray);
+    f.settings->setShowsMenuBarIcon(true);
+    QVERIFY(!pane.showsNoIconNote());
+
+    // A tray that goes away while the pane shows is noticed without a word from the desktop.
+    pane.appear();
+    QVERIFY(tray.isWatching());
+    there = false;
+    QTRY_VERIFY_WITH_TIMEOUT(pane.showsNoIconNote(), 3 * TrayAvailability::interval);
+    there = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.showsNoIconNote(), 3 * TrayAvailability::interval);
+
+    // Off screen nothing is asked.
+    pane.disappear();
+    QVERIFY(!tray.isWatching());
+    const int before = asked;
+    QTest::qWait(TrayAvailability::interval + 200);
+    QCOMPARE(asked, before);
 }
 
 namespace {

@@ -4,8 +4,13 @@
 
 #include "Window/SettingsWindow/SettingsWindowController.h"
 
+#include "Platform/SettingsPortal.h"
+#include "Window/Kit/WindowScheme.h"
+
+#include "support/FakeSettingsPortal.h"
 #include "support/ModelHarness.h"
 #include "support/SettingsFakes.h"
+
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,6 +30,21 @@ struct KeyPress {
     Qt::KeyboardModifiers modifiers;
 };
 
+// Another window of the program (a dialog, the search window), which counts the keys it gets.
+class OtherWindow : public QWindow {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys.append(event->key());
+        event->accept();
+    }
+};
+
+enum class OtherWindowEvent { TypedInto, Shown, Activated };
+
 } // namespace
 
 class SettingsWindowTest : public QObject {
@@ -39,6 +59,7 @@ private slots:
     void windowFollowsTheSelectedPaneWithItsTopFixed();
     void secondShowBuildsNothingAndClosingHides();
     void accountPaneLooksTheAccountUpWhenItShows();
+    void followsTheDesktopsLightOrDarkStyle();
 
     void recorderKeys_data();
     void recorderKeys();
@@ -46,6 +67,8 @@ private slots:
     void menuKeysDoNotRunWhileRecording();
     void recordingEndsWhenTheWindowHidesOrLeavesGeneral_data();
     void recordingEndsWhenTheWindowHidesOrLeavesGeneral();
+    void recordingKeepsToItsOwnWindow_data();
+    void recordingKeepsToItsOwnWindow();
 
 private:
     void makeController();
@@ -188,6 +211,57 @@ void SettingsWindowTest::accountPaneLooksTheAccountUpWhenItShows()
     QVERIFY(ModelHarness::eventually([&] { return h->auth->scopeReads.size() == 2; }));
     h->auth->scopeReads.at(1).resolve(std::nullopt);
     spin(std::chrono::milliseconds(20));
+}
+
+namespace {
+
+// The colour a text item of the window is drawn in.
+QColor textColor(QQuickItem *root, const QString &text)
+{
+    const auto items = root->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->property("text").toString() == text && item->property("color").isValid())
+            return item->property("color").value<QColor>();
+    }
+    return {};
+}
+
+} // namespace
+
+void SettingsWindowTest::followsTheDesktopsLightOrDarkStyle()
+{
+    // The settings portal saying "light".
+    PeerSettingsPortal peer(QStringLiteral("settings-window-portal"), [](FakeSettingsPortal &portal) {
+        portal.values[{SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey}] = 2u;
+    });
+    QVERIFY(peer.isListening());
+    QTRY_VERIFY(peer.portal);
+    FakeSettingsPortal *portal = peer.portal.get();
+    DesktopPreferences preferences;
+    auto reader = std::make_unique<SettingsPortal>(&preferences);
+    reader->watchPortal(peer.client, QString());
+    QTRY_COMPARE(preferences.colorScheme(), DesktopPreferences::ColorScheme::Light);
+
+    controller.reset();
+    controller = std::make_unique<SettingsWindowController>(h->settings.get(), h->model.get(), [] {}, h->store,
+                                                            engine.get(), SettingsWindowDesktop{&preferences, nullptr});
+    controller->show();
+    const QPalette light = WindowScheme::palette(false);
+    const QPalette dark = WindowScheme::palette(true);
+    QCOMPARE(window()->color(), light.color(QPalette::Window));
+    QCOMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), light.color(QPalette::WindowText));
+
+    // The desktop turns dark while the window is open, and light again.
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, 1u);
+    QTRY_COMPARE(window()->color(), dark.color(QPalette::Window));
+    QTRY_COMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), dark.color(QPalette::WindowText));
+    QVERIFY(controller->scheme()->isDark());
+    portal->change(SettingsPortal::appearanceNamespace, SettingsPortal::colorSchemeKey, 2u);
+    QTRY_COMPARE(window()->color(), light.color(QPalette::Window));
+    QTRY_COMPARE(textColor(controller->rootItem(), QStringLiteral("Open at login")), light.color(QPalette::WindowText));
+
+    controller.reset();
+    reader.reset();
 }
 
 void SettingsWindowTest::recorderKeys_data()
@@ -346,6 +420,56 @@ void SettingsWindowTest::recordingEndsWhenTheWindowHidesOrLeavesGeneral()
     // Keys typed later are not taken.
     QTest::keyClick(window(), Qt::Key_Backspace);
     QCOMPARE(h->settings->shortcut(), std::optional(GlobalShortcut::defaultShortcut()));
+}
+
+void SettingsWindowTest::recordingKeepsToItsOwnWindow_data()
+{
+    QTest::addColumn<OtherWindowEvent>("event");
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("keys typed into another window") << OtherWindowEvent::TypedInto << true;
+    QTest::newRow("another window shown") << OtherWindowEvent::Shown << false;
+    QTest::newRow("another window takes the focus") << OtherWindowEvent::Activated << false;
+}
+
+void SettingsWindowTest::recordingKeepsToItsOwnWindow()
+{
+    QFETCH(OtherWindowEvent, event);
+    QFETCH(bool, recording);
+
+    OtherWindow other;
+    other.resize(100, 100);
+    if (event != OtherWindowEvent::Shown)
+        other.show();
+    controller->show();
+    QTRY_VERIFY(window()->isActive());
+    ShortcutRecorderState *recorder = controller->recorder();
+    recorder->start();
+
+    switch (event) {
+    case OtherWindowEvent::TypedInto:
+        // A combination that would be taken, and one that would be refused.
+        QTest::keyClick(&other, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(&other, Qt::Key_G);
+        QCOMPARE(other.keys, (QList<int>{Qt::Key_Control, Qt::Key_L, Qt::Key_G}));
+        break;
+    case OtherWindowEvent::Shown:
+        other.show();
+        break;
+    case OtherWindowEvent::Activated:
+        other.requestActivate();
+        QTRY_VERIFY(!window()->isActive());
+        break;
+    }
+
+    QCOMPARE(recorder->isRecording(), recording);
+    QCOMPARE(h->settings->shortcut(), std::optional(GlobalShortcut::defaultShortcut()));
+    QCOMPARE(recorder->problem(), QString());
+    QCOMPARE(beeps, 0);
+    QCOMPARE(h->monitor->registered, recording ? std::nullopt : std::optional(GlobalShortcut::defaultShortcut()));
+    // The recorder's own window still records while the recording goes on.
+    QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    const GlobalShortcut ctrlAltK{40, M::control | M::option};
+    QCOMPARE(h->settings->shortcut(), recording ? std::optional(ctrlAltK) : GlobalShortcut::defaultShortcut());
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -4,8 +4,12 @@
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
 #include "Window/Panel/SearchPanel.h"
+#include "support/RunningApp.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -14,8 +18,32 @@ using namespace Pondwick::Test;
 
 using M = GlobalShortcut::Modifiers;
 
+namespace {
+
+const quint16 ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+QFileDialog *shownFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// A visible item of the window that shows `text`: a label, or a help tag in the window's overlay.
+bool showsText(QQuickWindow *window, const QString &text)
+{
+    return RunningApp::find(window->contentItem(), [&](const QQuickItem &item) {
+               return item.isVisible() && item.property("text").toString() == text;
+           }) != nullptr;
+}
+
+} // namespace
+
 // The settings window of the running program on a real X server: a shortcut recorded from real
-// key presses is stored by its key position and then works as the global shortcut.
+// key presses is stored by its key position and then works as the global shortcut; keys typed into
+// the program's other windows are never recorded.
 class SettingsWindowX11Test : public QObject, private X11Program {
     Q_OBJECT
 
@@ -25,6 +53,13 @@ private slots:
     void cleanup();
 
     void recordedShortcutWorks();
+    void keysForTheFolderDialogAreNotRecorded();
+
+private:
+    // Opens the settings window; none when it did not take the focus.
+    SettingsWindowController *openSettings();
+    // Clicks a widget in its middle, as a hand does.
+    void click(const QWidget &widget) { other->click(widget.mapToGlobal(widget.rect().center())); }
 };
 
 void SettingsWindowX11Test::initTestCase()
@@ -44,18 +79,25 @@ void SettingsWindowX11Test::cleanup()
 {
     delegate.reset();
     if (other)
-        other->release({"LCTL", "LALT", "AC05", "AC06"});
+        other->release({"LCTL", "LALT", "AC05", "AC06", "AC09"});
     other.reset();
+}
+
+SettingsWindowController *SettingsWindowX11Test::openSettings()
+{
+    delegate->openSettings();
+    SettingsWindowController *settingsWindow = delegate->settingsWindow();
+    if (!settingsWindow || !QTest::qWaitFor([&] { return settingsWindow->window()->isActive(); }))
+        return nullptr;
+    settle();
+    return settingsWindow;
 }
 
 void SettingsWindowX11Test::recordedShortcutWorks()
 {
-    delegate->openSettings();
-    SettingsWindowController *settingsWindow = delegate->settingsWindow();
+    SettingsWindowController *settingsWindow = openSettings();
     QVERIFY(settingsWindow);
-    QTRY_VERIFY(settingsWindow->window()->isActive());
     QTRY_VERIFY(!panel()->isVisible()); // the search window stepped aside as it lost the focus
-    settle();
 
     ShortcutRecorderState *recorder = settingsWindow->recorder();
     recorder->start();
@@ -78,8 +120,61 @@ void SettingsWindowX11Test::recordedShortcutWorks()
     settle();
     other->tap({"LCTL", "LALT", "AC06"});
     QTRY_VERIFY(!panel()->isVisible());
-    QVERIFY(other->grab("AC05", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    QVERIFY(other->grab("AC05", ctrlAlt));
     other->ungrabAll();
+}
+
+void SettingsWindowX11Test::keysForTheFolderDialogAreNotRecorded()
+{
+    SettingsWindowController *settingsWindow = openSettings();
+    QVERIFY(settingsWindow);
+    QQuickWindow *window = settingsWindow->window();
+    ShortcutRecorderState *recorder = settingsWindow->recorder();
+    QQuickItem *button = RunningApp::find(settingsWindow->rootItem(), QStringLiteral("shortcutRecorder"));
+    QVERIFY(button);
+
+    // The pointer rests on the recorder: its help tag offers a recording; a click starts one, and
+    // the tag no longer offers it.
+    other->movePointer(RunningApp::centerOnScreen(*button));
+    QTRY_VERIFY(showsText(window, QStringLiteral("Click to record a new shortcut")));
+    other->pressButton();
+    other->releaseButton();
+    QTRY_VERIFY(recorder->isRecording());
+    QTRY_VERIFY(showsText(window, QStringLiteral("Press the new shortcut")));
+    QVERIFY(!showsText(window, QStringLiteral("Click to record a new shortcut")));
+
+    // "Choose…" opens the folder dialog, which takes the keys: the recording ends there.
+    settingsWindow->general()->chooseFolder();
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = shownFileDialog()) != nullptr);
+    auto *path = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!path)
+        QSKIP("the desktop's own folder dialog has no path field of ours to type into");
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QTRY_VERIFY(!recorder->isRecording());
+    settle();
+
+    // The recorder's window takes the focus again and records; then the dialog takes it back.
+    other->focus(xcb_window_t(window->winId()));
+    QTRY_VERIFY(window->isActive());
+    recorder->start();
+    other->focus(xcb_window_t(dialog->windowHandle()->winId()));
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QTRY_VERIFY(!recorder->isRecording());
+    QVERIFY(!delegate->settings().isRecordingShortcut());
+
+    // What is typed into the path field stays there, Ctrl+L included.
+    click(*path);
+    QTRY_VERIFY(path->hasFocus());
+    path->clear();
+    other->tap({"LCTL", "AC09"});
+    QVERIFY(other->type(QStringLiteral("notes")));
+    QTRY_COMPARE(path->text(), QStringLiteral("notes"));
+    QCOMPARE(delegate->settings().shortcut(), std::optional(GlobalShortcut::defaultShortcut()));
+    QCOMPARE(recorder->problem(), QString());
+    // The hot key is held again.
+    QVERIFY(!other->grab("AC05", ctrlAlt));
+    dialog->reject();
 }
 
 int main(int argc, char *argv[])

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -101,6 +102,24 @@ private:
     void stopWhileProgressArrives();
     void accessiblePressLoadMore();
     void accessiblePressContinueInBrowser();
+    void escapeCancelsSigningInAfterHideAndShow();
+    void returnRetriesAfterFailureAfterHideAndShow();
+    void returnSignsInAfterHideAndShow();
+    void returnSignsInAfterDisconnect();
+    void escapeCancelsSigningInAfterDisconnect();
+    void largeViewSignedOutTakesClicksOnlyOnTheCard();
+
+    // ----- The sign-in views
+    // The view the window shows when the keys come, reached from the signed-out card.
+    enum class SignInView { signedOut, failedSignIn, signingIn };
+    void reach(SignInView view);
+    // The browser takes the focus and the window goes; the user brings it back with the shortcut.
+    void hideAndShow();
+    // Disconnect Account, chosen in the window's menu as a hand does.
+    void disconnect();
+    // Letters, then the key, in the view that shows: the sign-ins started by then (the key's
+    // included), and whether the key cancelled one. The window stays and no query was typed.
+    void pressInSignInView(const char *key, int signIns, bool cancels);
 
     // ----- The window
     void startAt(Start start);
@@ -300,6 +319,18 @@ void WindowInputX11Test::input_data()
     QTest::newRow("accessible press, Load More") << Case{Start::results, &T::accessiblePressLoadMore};
     QTest::newRow("accessible press, continue in browser")
         << Case{Start::results, &T::accessiblePressContinueInBrowser};
+    QTest::newRow("hidden and shown while signing in: Escape cancels")
+        << Case{Start::signedOut, &WindowInputX11Test::escapeCancelsSigningInAfterHideAndShow};
+    QTest::newRow("hidden and shown after a failed sign-in: Return retries")
+        << Case{Start::signedOut, &WindowInputX11Test::returnRetriesAfterFailureAfterHideAndShow};
+    QTest::newRow("hidden and shown signed out: Return signs in")
+        << Case{Start::signedOut, &WindowInputX11Test::returnSignsInAfterHideAndShow};
+    QTest::newRow("after Disconnect: Return signs in")
+        << Case{Start::startTab, &WindowInputX11Test::returnSignsInAfterDisconnect};
+    QTest::newRow("after Disconnect, signing in: Escape cancels")
+        << Case{Start::startTab, &WindowInputX11Test::escapeCancelsSigningInAfterDisconnect};
+    QTest::newRow("large view signed out: a click beside the card")
+        << Case{Start::signedOut, &WindowInputX11Test::largeViewSignedOutTakesClicksOnlyOnTheCard};
 }
 
 void WindowInputX11Test::input()
@@ -427,6 +458,168 @@ void WindowInputX11Test::accessiblePressContinueInBrowser()
     QVERIFY(link);
     QVERIFY(pressThroughAccessibility(row));
     QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{*link}, patience);
+}
+
+void WindowInputX11Test::reach(SignInView view)
+{
+    AppModel &model = delegate->model();
+    QCOMPARE(model.account(), AppModel::Account::SignedOut);
+    if (view == SignInView::signedOut)
+        return;
+    model.signIn();
+    QTRY_COMPARE_WITH_TIMEOUT(m_auth->signIns.size(), 1, patience);
+    if (view == SignInView::failedSignIn) {
+        m_auth->signIns.last().fail(DriveSearchError::signInTimedOut());
+        QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SignedOut, patience);
+        QVERIFY(model.signInError());
+    }
+}
+
+void WindowInputX11Test::hideAndShow()
+{
+    const xcb_window_t browser = other->openWindow(QRect(0, 0, 200, 200));
+    other->focus(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), patience);
+    // Past the guard that takes a toggle right after a focus loss for the click that caused it.
+    QTest::qWait(int(2 * SearchPanelController::focusLossGuard.count()));
+    other->tap({"LCTL", "LALT", "AC05"});
+    QTRY_VERIFY_WITH_TIMEOUT(panel()->isVisible(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(panel()->isActive(), patience);
+    settle();
+}
+
+void WindowInputX11Test::disconnect()
+{
+    // The search field has the focus, as it has whenever it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(panel()->activeFocusItem() && panel()->activeFocusItem()->objectName() == u"searchText",
+                             patience);
+    // A right-click on the field's background opens the menu; Account, then Disconnect Account.
+    const QRect frame = panel()->geometry();
+    glide(QPoint(frame.left() + 64 + 12, frame.top() + 64 + 39));
+    other->pressButton(3);
+    other->releaseButton(3);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->contextMenu() && delegate->contextMenu()->isVisible(), patience);
+    QMenu *menu = delegate->contextMenu();
+    const auto actionNamed = [](QMenu *in, const QString &text) -> QAction * {
+        const auto actions = in->actions();
+        const auto found = std::ranges::find_if(actions, [&](QAction *action) { return action->text() == text; });
+        return found == actions.end() ? nullptr : *found;
+    };
+    QAction *account = actionNamed(menu, QStringLiteral("Account"));
+    QVERIFY(account && account->menu());
+    glide(menu->mapToGlobal(menu->actionGeometry(account).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(account->menu()->isVisible(), patience);
+    QMenu *submenu = account->menu();
+    QAction *disconnect = actionNamed(submenu, QStringLiteral("Disconnect Account"));
+    QVERIFY(disconnect && disconnect->isEnabled());
+    const QPoint target = submenu->mapToGlobal(submenu->actionGeometry(disconnect).center());
+    // Into the submenu along its first row, so that the pointer crosses no other item of the menu.
+    glide(QPoint(target.x(), submenu->mapToGlobal(submenu->actionGeometry(submenu->actions().first()).center()).y()));
+    glide(target);
+    other->pressButton();
+    other->releaseButton();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate->model().account(), AppModel::Account::SignedOut, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate->contextMenu(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(panel()->isActive(), patience);
+    settle();
+}
+
+void WindowInputX11Test::pressInSignInView(const char *key, int signIns, bool cancels)
+{
+    AppModel &model = delegate->model();
+    QVERIFY(other->type(QStringLiteral("qa")));
+    other->tap({key});
+    QTRY_COMPARE_WITH_TIMEOUT(m_auth->signIns.size(), signIns, patience);
+    if (cancels) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_auth->events.contains(QStringLiteral("cancelSignIn")), patience);
+        QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SignedOut, patience);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SigningIn, patience);
+        QVERIFY(!model.signInError());
+    }
+    settle();
+    QVERIFY(panel()->isVisible());
+    QCOMPARE(model.query(), QString());
+    QCOMPARE(m_auth->events.contains(QStringLiteral("cancelSignIn")), cancels);
+}
+
+void WindowInputX11Test::escapeCancelsSigningInAfterHideAndShow()
+{
+    reach(SignInView::signingIn);
+    hideAndShow();
+    pressInSignInView("ESC", 1, true);
+}
+
+void WindowInputX11Test::returnRetriesAfterFailureAfterHideAndShow()
+{
+    reach(SignInView::failedSignIn);
+    hideAndShow();
+    pressInSignInView("RTRN", 2, false);
+}
+
+void WindowInputX11Test::returnSignsInAfterHideAndShow()
+{
+    reach(SignInView::signedOut);
+    hideAndShow();
+    pressInSignInView("RTRN", 1, false);
+}
+
+void WindowInputX11Test::returnSignsInAfterDisconnect()
+{
+    disconnect();
+    pressInSignInView("RTRN", 1, false);
+}
+
+void WindowInputX11Test::escapeCancelsSigningInAfterDisconnect()
+{
+    disconnect();
+    reach(SignInView::signingIn);
+    pressInSignInView("ESC", 1, true);
+}
+
+void WindowInputX11Test::largeViewSignedOutTakesClicksOnlyOnTheCard()
+{
+    // The card stands where it rests at once, without the opening spring.
+    delegate->settings().setAnimatesPanel(false);
+    delegate->settings().setUsesLargeView(true);
+    settle();
+    const QRect frame = panel()->geometry();
+    QVERIFY2(frame.width() > 680 + 128 + 200, "the large view is wider than the card");
+    QQuickItem *card = item(QStringLiteral("signedOut"));
+    QVERIFY(card && isShown(*card));
+
+    // Another client's window under all of it (the backdrop needs a compositor, which Xvfb lacks).
+    other->tap({"LCTL", "LALT", "AC05"});
+    QTRY_VERIFY_WITH_TIMEOUT(!panel()->isVisible(), patience);
+    other->openWindow(frame.adjusted(-50, -50, 50, 50));
+    other->tap({"LCTL", "LALT", "AC05"});
+    QTRY_VERIFY_WITH_TIMEOUT(panel()->isVisible(), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(panel()->geometry(), frame, patience);
+    settle();
+    const QRect cardArea(card->mapToGlobal(QPointF(0, 0)).toPoint(), card->size().toSize());
+
+    // Beside the card, within the window: a click, then a drag as one that moves a window.
+    const QPoint beside(cardArea.left() - 60, cardArea.center().y());
+    QVERIFY(frame.contains(beside));
+    glide(beside);
+    other->pressButton();
+    other->releaseButton();
+    QTRY_COMPARE_WITH_TIMEOUT(other->buttonPressesReceived(), 1, patience);
+    glide(QPoint(cardArea.right() + 60, cardArea.top() + 20));
+    other->pressButton();
+    glide(m_pointer + QPoint(80, 40));
+    other->releaseButton();
+    QTRY_COMPARE_WITH_TIMEOUT(other->buttonPressesReceived(), 2, patience);
+    settle();
+    QCOMPARE(panel()->geometry(), frame);
+    QVERIFY(panel()->isVisible());
+
+    // The card takes its own clicks.
+    glide(cardArea.topLeft() + QPoint(20, 20));
+    other->pressButton();
+    other->releaseButton();
+    settle();
+    QCOMPARE(other->buttonPressesReceived(), 2);
 }
 
 int main(int argc, char *argv[])

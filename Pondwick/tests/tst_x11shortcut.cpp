@@ -2,10 +2,13 @@
 #include "Platform/X11GlobalShortcutMonitor.h"
 #include "Platform/XkbKeymap.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <QWindow>
 #include <QtTest>
 
-#include "support/X11TestClient.h"
+#include "support/X11Program.h"
 
 #include <memory>
 
@@ -18,11 +21,24 @@ namespace {
 const quint16 ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 const GlobalShortcut ctrlAltH{4, M::control | M::option};
 
-using OtherClient = Test::X11TestClient;
+// A window of the program that notes the keys typed into it.
+class TypedWindow : public QWindow {
+public:
+    std::function<void(int key)> onKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (onKey)
+            onKey(event->key());
+    }
+};
 
 } // namespace
 
-class X11ShortcutTest : public QObject {
+// The shortcut's key grab on a real X server, alone and as the running program shows and hides
+// its window with it.
+class X11ShortcutTest : public QObject, private Test::X11Program {
     Q_OBJECT
 
 private slots:
@@ -35,10 +51,13 @@ private slots:
     void refusedWhileAnotherClientHoldsIt_data();
     void refusedWhileAnotherClientHoldsIt();
     void registeringAgainReleasesTheOldGrab();
+    void actsAfterTheKeysTypedBefore();
+    void lateFocusOutOfTheHideKeepsTheWindowShown();
 
 private:
+    void tapShortcut() { other->tap({"LCTL", "LALT", "AC05"}); }
+
     std::unique_ptr<X11GlobalShortcutMonitor> monitor;
-    std::unique_ptr<OtherClient> other;
     int actions = 0;
     quint8 lockedBefore = 0;
 };
@@ -51,7 +70,7 @@ void X11ShortcutTest::initTestCase()
 
 void X11ShortcutTest::init()
 {
-    other = std::make_unique<OtherClient>();
+    other = std::make_unique<Test::X11TestClient>();
     QVERIFY(other->isReady());
     lockedBefore = other->lockedModifiers();
     monitor = std::make_unique<X11GlobalShortcutMonitor>();
@@ -62,8 +81,9 @@ void X11ShortcutTest::init()
 void X11ShortcutTest::cleanup()
 {
     monitor.reset();
+    delegate.reset();
     // A test that failed midway may have left keys down.
-    other->release({"LCTL", "LALT", "AC05", "AC06"});
+    other->release({"LCTL", "LALT", "AC05", "AC06", "ESC"});
     // Leave Caps Lock and Num Lock as they were for whoever uses the display next.
     if ((other->lockedModifiers() ^ lockedBefore) & XCB_MOD_MASK_LOCK)
         other->tap({"CAPS"});
@@ -161,11 +181,67 @@ void X11ShortcutTest::registeringAgainReleasesTheOldGrab()
     QVERIFY(other->grab("AC06", ctrlAlt));
 }
 
+void X11ShortcutTest::actsAfterTheKeysTypedBefore()
+{
+    QVERIFY(monitor->registerShortcut(GlobalShortcut::defaultShortcut()));
+    TypedWindow window;
+    window.resize(200, 200);
+    window.show();
+    window.requestActivate();
+    QTRY_VERIFY(window.isActive());
+    QStringList happened;
+    window.onKey = [&](int key) {
+        if (key == Qt::Key_Escape)
+            happened << QStringLiteral("Escape");
+    };
+    monitor->action = [&] { happened << QStringLiteral("shortcut"); };
+
+    // Typed while the program is busy: the program reads both presses at once.
+    other->tap({"ESC"});
+    other->tap({"LCTL", "LALT", "AC05"});
+    QTRY_COMPARE(happened, (QStringList{QStringLiteral("Escape"), QStringLiteral("shortcut")}));
+}
+
+void X11ShortcutTest::lateFocusOutOfTheHideKeepsTheWindowShown()
+{
+    monitor.reset();
+    QVERIFY(launch(AppEnvironment{})); // no client configuration: no services
+    SearchPanel *window = panel();
+    QTRY_VERIFY(window->isActive());
+    settle();
+    tapShortcut();
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!window->isActive());
+    settle();
+
+    // On a busy machine Qt reports the focus-out of that hide only once it gave up waiting for a
+    // focus-in: here, right after the next press showed the window again, before the window has
+    // the focus back.
+    const auto showOrHide = delegate->settings().onShortcut;
+    delegate->settings().onShortcut = [&] {
+        showOrHide();
+        emit window->activeChanged();
+    };
+    tapShortcut();
+    QTRY_COMPARE(other->focusedWindow(), xcb_window_t(window->winId()));
+    QTRY_VERIFY(window->isActive());
+    settle();
+    QVERIFY(window->isVisible());
+    QVERIFY(!delegate->panelController()->lastFocusLoss());
+
+    // A focus the window had is still lost as ever.
+    delegate->settings().onShortcut = showOrHide;
+    other->focus(other->openWindow(QRect(0, 0, 200, 200)));
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(delegate->panelController()->lastFocusLoss());
+}
+
 int main(int argc, char *argv[])
 {
     // Real key events need a real X server: the private one of ./dev test, never the user's desktop.
     qputenv("QT_QPA_PLATFORM", Test::onPrivateDisplay() ? "xcb" : "offscreen");
-    QGuiApplication app(argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
     X11ShortcutTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

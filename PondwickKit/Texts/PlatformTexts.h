@@ -29,6 +29,41 @@ inline QString desktopDidNotAccept(const QString &keys)
     return QStringLiteral("The desktop did not accept ") + keys +
            QStringLiteral(". Another app may use it. Choose another shortcut.");
 }
+// The shortcut bound through the desktop's shortcut service, which answers later and may assign
+// other keys; and the X grab on a Wayland session, which hears keys only in X11 apps.
+inline QString shortcutWaiting()
+{
+    return QStringLiteral("Waiting for the desktop to bind the shortcut…");
+}
+inline QString desktopAssigned(const QString &trigger)
+{
+    return QStringLiteral("Shows and hides the search window in any app. The desktop assigned ") + trigger +
+           QStringLiteral(".");
+}
+inline QString desktopAssignedNoKeys()
+{
+    return QStringLiteral("The desktop bound the shortcut without keys. Choose them in your desktop's keyboard "
+                          "settings.");
+}
+inline QString desktopDidNotBind()
+{
+    return QStringLiteral("The desktop did not bind the shortcut. Record it again to ask once more.");
+}
+inline QString desktopBindingCancelled()
+{
+    return QStringLiteral("The shortcut was not bound: the desktop's request was cancelled. Record it again to ask "
+                          "once more.");
+}
+inline QString shortcutOnlyInX11Apps()
+{
+    return QStringLiteral("On this Wayland session the shortcut works only in X11 apps. A keyboard shortcut in "
+                          "your desktop's settings that runs pondwick shows and hides the search window from any "
+                          "app.");
+}
+inline QString shortcutServiceLost()
+{
+    return QStringLiteral("The desktop's shortcut service stopped. ") + shortcutOnlyInX11Apps();
+}
 inline QString loginItemNeedsApproval()
 {
     return QStringLiteral("Allow Pondwick in your desktop's startup applications settings.");
@@ -70,6 +105,17 @@ inline QString noIconNoteWithoutShortcut()
 inline QString noIconNote(const QString &keys)
 {
     return QStringLiteral("Without an icon, press ") + keys +
+           QStringLiteral(" or open Pondwick again from your applications menu to show the search window.");
+}
+// The tray icon is on, but the desktop shows no system tray for it.
+inline QString noTrayNoteWithoutShortcut()
+{
+    return QStringLiteral("The desktop shows no system tray, so the icon cannot appear. Open Pondwick again from "
+                          "your applications menu to show the search window.");
+}
+inline QString noTrayNote(const QString &keys)
+{
+    return QStringLiteral("The desktop shows no system tray, so the icon cannot appear. Press ") + keys +
            QStringLiteral(" or open Pondwick again from your applications menu to show the search window.");
 }
 // The About window's credits: what the program does, the trademark note, and the credit the icon

@@ -35,6 +35,28 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("desktop did not accept")
         << PlatformTexts::desktopDidNotAccept(keys)
         << "The desktop did not accept Ctrl+Alt+G. Another app may use it. Choose another shortcut.";
+    QTest::newRow("shortcut waiting") << PlatformTexts::shortcutWaiting()
+                                      << "Waiting for the desktop to bind the shortcut…";
+    QTest::newRow("desktop assigned")
+        << PlatformTexts::desktopAssigned(QStringLiteral("Ctrl+Alt+H"))
+        << "Shows and hides the search window in any app. The desktop assigned Ctrl+Alt+H.";
+    QTest::newRow("desktop assigned no keys")
+        << PlatformTexts::desktopAssignedNoKeys()
+        << "The desktop bound the shortcut without keys. Choose them in your desktop's keyboard settings.";
+    QTest::newRow("desktop did not bind")
+        << PlatformTexts::desktopDidNotBind() << "The desktop did not bind the shortcut. Record it again to ask once more.";
+    QTest::newRow("binding cancelled") << PlatformTexts::desktopBindingCancelled()
+                                       << "The shortcut was not bound: the desktop's request was cancelled. Record it "
+                                          "again to ask once more.";
+    QTest::newRow("only in X11 apps")
+        << PlatformTexts::shortcutOnlyInX11Apps()
+        << "On this Wayland session the shortcut works only in X11 apps. A keyboard shortcut in your desktop's "
+           "settings that runs pondwick shows and hides the search window from any app.";
+    QTest::newRow("shortcut service lost")
+        << PlatformTexts::shortcutServiceLost()
+        << "The desktop's shortcut service stopped. On this Wayland session the shortcut works only in X11 apps. A "
+           "keyboard shortcut in your desktop's settings that runs pondwick shows and hides the search window from "
+           "any app.";
     QTest::newRow("login item approval") << PlatformTexts::loginItemNeedsApproval()
                                          << "Allow Pondwick in your desktop's startup applications settings.";
     QTest::newRow("login item refused") << PlatformTexts::loginItemRefused(QStringLiteral("No space left."))
@@ -53,6 +75,13 @@ void PlatformTextsTest::texts_data()
     QTest::newRow("no icon") << PlatformTexts::noIconNote(keys)
                              << "Without an icon, press Ctrl+Alt+G or open Pondwick again from your applications "
                                 "menu to show the search window.";
+    QTest::newRow("no tray, no shortcut")
+        << PlatformTexts::noTrayNoteWithoutShortcut()
+        << "The desktop shows no system tray, so the icon cannot appear. Open Pondwick again from your applications "
+           "menu to show the search window.";
+    QTest::newRow("no tray") << PlatformTexts::noTrayNote(keys)
+                             << "The desktop shows no system tray, so the icon cannot appear. Press Ctrl+Alt+G or "
+                                "open Pondwick again from your applications menu to show the search window.";
     QTest::newRow("about sentence")
         << PlatformTexts::aboutSentence
         << "Finds files in Google Drive from anywhere on your computer, without syncing them.";

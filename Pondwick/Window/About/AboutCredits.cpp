@@ -45,7 +45,7 @@ QList<AboutCredits::Run> AboutCredits::runs()
     };
 }
 
-QString AboutCredits::html(const QColor &label, const QColor &secondaryLabel)
+QString AboutCredits::html(const QColor &label, const QColor &secondaryLabel, const QColor &link)
 {
     QString html;
     QString line;
@@ -61,8 +61,8 @@ QString AboutCredits::html(const QColor &label, const QColor &secondaryLabel)
             const QString size = QStringLiteral("font-size:%1pt;").arg(run.pointSize);
             const QString text = pieces.at(i).toHtmlEscaped();
             if (run.link) {
-                line += QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>")
-                            .arg(run.link->toString(QUrl::FullyEncoded).toHtmlEscaped(), size, text);
+                line += QStringLiteral("<a href=\"%1\" style=\"%2 color:%3;\">%4</a>")
+                            .arg(run.link->toString(QUrl::FullyEncoded).toHtmlEscaped(), size, link.name(), text);
             } else {
                 const QColor &color = run.color == Color::Label ? label : secondaryLabel;
                 line += QStringLiteral("<span style=\"%1 color:%2;\">%3</span>").arg(size, color.name(), text);

@@ -25,9 +25,9 @@ struct AboutCredits {
 
     static QList<Run> runs();
 
-    // The runs as rich text: centred lines 6 points apart, white space kept, links as anchors
-    // (their colour is the text item's), the plain runs in the two colours given.
-    static QString html(const QColor &label, const QColor &secondaryLabel);
+    // The runs as rich text: centred lines 6 points apart, white space kept, links as anchors, each
+    // run in the colour given for its kind (rich text takes no link colour from its text item).
+    static QString html(const QColor &label, const QColor &secondaryLabel, const QColor &link);
 };
 
 } // namespace Pondwick

@@ -1,9 +1,7 @@
 #include "Window/About/AboutPresenter.h"
 
 #include "Window/About/AboutCredits.h"
-
-#include <QGuiApplication>
-#include <QPalette>
+#include "Window/Kit/WindowScheme.h"
 
 namespace Pondwick {
 
@@ -32,24 +30,32 @@ QString AboutPresenter::version()
 
 QColor AboutPresenter::textColor() const
 {
-    return QGuiApplication::palette().color(QPalette::WindowText);
+    return WindowScheme::palette(m_dark).color(QPalette::WindowText);
 }
 
 QColor AboutPresenter::linkColor() const
 {
-    return QGuiApplication::palette().color(QPalette::Link);
+    return WindowScheme::palette(m_dark).color(QPalette::Link);
 }
 
 QColor AboutPresenter::backgroundColor() const
 {
-    return QGuiApplication::palette().color(QPalette::Window);
+    return WindowScheme::palette(m_dark).color(QPalette::Window);
+}
+
+void AboutPresenter::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    refresh();
 }
 
 void AboutPresenter::refresh()
 {
     QColor secondary = textColor();
     secondary.setAlphaF(0.6f);
-    m_credits = AboutCredits::html(textColor(), over(secondary, backgroundColor()));
+    m_credits = AboutCredits::html(textColor(), over(secondary, backgroundColor()), linkColor());
     emit creditsChanged();
 }
 

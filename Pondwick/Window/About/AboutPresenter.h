@@ -11,7 +11,7 @@
 namespace Pondwick {
 
 // What the About window shows: the program's icon, name and version and the credits, in the
-// desktop's own colours; its links open in the browser.
+// desktop's light or dark colours; its links open in the browser.
 class AboutPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +23,8 @@ class AboutPresenter : public QObject {
     Q_PROPERTY(QColor textColor READ textColor NOTIFY creditsChanged)
     Q_PROPERTY(QColor linkColor READ linkColor NOTIFY creditsChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY creditsChanged)
+    // The dark colours; set by the window as the desktop's preference changes.
+    Q_PROPERTY(bool dark READ isDark WRITE setDark NOTIFY creditsChanged)
 
 public:
     explicit AboutPresenter(QObject *parent = nullptr);
@@ -34,8 +36,10 @@ public:
     QColor textColor() const;
     QColor linkColor() const;
     QColor backgroundColor() const;
+    bool isDark() const { return m_dark; }
+    void setDark(bool dark);
 
-    // Builds the credits again, in the desktop's current colours.
+    // Builds the credits again, in the current colours.
     void refresh();
     Q_INVOKABLE void openLink(const QString &link) const;
 
@@ -47,6 +51,7 @@ signals:
 
 private:
     QString m_credits;
+    bool m_dark = false;
 };
 
 } // namespace Pondwick

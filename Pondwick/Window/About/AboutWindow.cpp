@@ -9,7 +9,8 @@ namespace Pondwick {
 
 const QUrl AboutWindow::viewURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/About/AboutView.qml"));
 
-AboutWindow::AboutWindow(QQmlEngine &engine, QWindow *parent) : QQuickWindow(parent)
+AboutWindow::AboutWindow(QQmlEngine &engine, WindowScheme *scheme, QWindow *parent)
+    : QQuickWindow(parent), m_scheme(scheme)
 {
     setTitle(QStringLiteral("About Pondwick"));
     setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -17,6 +18,11 @@ AboutWindow::AboutWindow(QQmlEngine &engine, QWindow *parent) : QQuickWindow(par
     if (!m_view)
         return;
     m_view->setParentItem(contentItem());
+    if (m_scheme) {
+        connect(m_scheme, &WindowScheme::changed, this, &AboutWindow::followScheme);
+        m_scheme->attach(this);
+    }
+    followScheme();
     connect(m_view, &QQuickItem::implicitWidthChanged, this, &AboutWindow::fitContent);
     connect(m_view, &QQuickItem::implicitHeightChanged, this, &AboutWindow::fitContent);
     fitContent();
@@ -34,6 +40,12 @@ void AboutWindow::fitContent()
     setMinimumSize(size);
     setMaximumSize(size);
     resize(size);
+}
+
+void AboutWindow::followScheme()
+{
+    m_presenter.setDark(m_scheme && m_scheme->isDark());
+    setColor(m_presenter.backgroundColor());
 }
 
 void AboutWindow::present()

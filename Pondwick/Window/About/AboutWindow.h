@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Window/About/AboutPresenter.h"
+#include "Window/Kit/WindowScheme.h"
+
+#include <QPointer>
 
 #include <QQuickWindow>
 
@@ -18,7 +21,8 @@ public:
     static const QUrl viewURL;
 
     // Makes the content at once; `isReady()` is false (the errors logged) when it cannot be made.
-    explicit AboutWindow(QQmlEngine &engine, QWindow *parent = nullptr);
+    // The window follows the scheme's light or dark colours (none: light); the scheme outlives it.
+    explicit AboutWindow(QQmlEngine &engine, WindowScheme *scheme = nullptr, QWindow *parent = nullptr);
     ~AboutWindow() override;
 
     bool isReady() const { return m_view != nullptr; }
@@ -29,9 +33,11 @@ public:
 
 private:
     void fitContent();
+    void followScheme();
 
     AboutPresenter m_presenter;
     QQuickItem *m_view = nullptr;
+    QPointer<WindowScheme> m_scheme;
 };
 
 } // namespace Pondwick

@@ -1,8 +1,11 @@
 #include "Window/Kit/QmlFactory.h"
 
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 
 namespace Pondwick::QmlFactory {
@@ -10,6 +13,24 @@ namespace Pondwick::QmlFactory {
 namespace {
 
 Q_LOGGING_CATEGORY(windowLog, "pondwick.window")
+
+// Every request fails at once as one of an unknown protocol; nothing leaves the computer.
+class OfflineAccess : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *) override
+    {
+        qCWarning(windowLog) << "a view asked for" << request.url().scheme() << "content; refused";
+        return QNetworkAccessManager::createRequest(operation, QNetworkRequest(QUrl(QStringLiteral("offline:"))));
+    }
+};
+
+class OfflineAccessFactory : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager *create(QObject *parent) override { return new OfflineAccess(parent); }
+};
 
 } // namespace
 
@@ -34,6 +55,13 @@ QQuickItem *makeItem(QQmlEngine &engine, const QUrl &url, const QVariantMap &pro
         delete made;
     }
     return item;
+}
+
+void keepOffline(QQmlEngine &engine)
+{
+    // The engine does not own its factory; one serves every engine.
+    static OfflineAccessFactory factory;
+    engine.setNetworkAccessManagerFactory(&factory);
 }
 
 } // namespace Pondwick::QmlFactory

@@ -15,4 +15,8 @@ QObject *make(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties
 // The same for a file whose root is an item; null also when it is not one.
 QQuickItem *makeItem(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties);
 
+// The views reach no network: what they show is in the program or on disk, so a remote address
+// (an image named in outside text, say) is refused rather than fetched. Set before any view is made.
+void keepOffline(QQmlEngine &engine);
+
 } // namespace Pondwick::QmlFactory

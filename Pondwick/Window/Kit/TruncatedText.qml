@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // One line of text, cut with an ellipsis when it does not fit, whose help tag shows the full wording
@@ -28,7 +27,8 @@ Text {
         id: hover
     }
 
-    ToolTip.visible: hover.hovered && truncation.text !== ""
-    ToolTip.text: truncation.text
-    ToolTip.delay: 600
+    HelpTag {
+        text: truncation.text
+        shown: hover.hovered
+    }
 }

@@ -12,9 +12,8 @@ Menu {
     id: menu
     objectName: "resultMenu"
 
-    // The app model (AppModel); the rules that give the items.
+    // The app model (AppModel), whose commands the items call.
     required property var model
-    required property ResultsAreaPresenter presenter
 
     property string rowID
     property var items: []
@@ -60,6 +59,7 @@ Menu {
             rightPadding: 14
             contentItem: Text {
                 text: item.text
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: "white"
                 verticalAlignment: Text.AlignVCenter
@@ -72,16 +72,16 @@ Menu {
             }
             onTriggered: {
                 switch (item.modelData.command) {
-                case ResultsAreaPresenter.Download:
+                case ResultMenuItems.Download:
                     menu.model.download(menu.rowID, true);
                     break;
-                case ResultsAreaPresenter.Reveal:
+                case ResultMenuItems.Reveal:
                     menu.model.downloadAction(menu.rowID);
                     break;
-                case ResultsAreaPresenter.StopDownload:
+                case ResultMenuItems.StopDownload:
                     menu.model.cancelDownload(menu.rowID);
                     break;
-                case ResultsAreaPresenter.CopyLink:
+                case ResultMenuItems.CopyLink:
                     menu.model.copyLink(menu.rowID);
                     break;
                 }

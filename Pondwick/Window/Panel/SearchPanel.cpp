@@ -36,9 +36,13 @@ SearchPanel::SearchPanel(QWindow *parent) : QQuickWindow(parent)
     setTitle(QStringLiteral("Pondwick"));
     resize(808, 700);
     connect(this, &QWindow::activeChanged, this, [this] {
-        // Qt may report a focus-out of an earlier hide only after the window was shown again and
-        // took the focus back: the X server knows whose the focus is now.
-        if (!isActive() && onResignKey && !(isVisible() && X11WindowSupport::holdsInputFocus(quint32(winId()))))
+        if (isActive()) {
+            m_awaitsFocus = false;
+            return;
+        }
+        // Qt may report the focus-out of an earlier hide only after the window was shown again:
+        // before the window has the focus back, or once X has given it back.
+        if (onResignKey && !(isVisible() && (m_awaitsFocus || X11WindowSupport::holdsInputFocus(quint32(winId())))))
             onResignKey();
     });
 }
@@ -55,6 +59,12 @@ bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties
     if (!m_rootItem)
         return false;
     m_rootItem->setParentItem(contentItem());
+    const QMetaProperty area =
+        m_rootItem->metaObject()->property(m_rootItem->metaObject()->indexOfProperty("inputArea"));
+    if (area.hasNotifySignal())
+        connect(m_rootItem, area.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("updateInputRegion()")));
+    updateInputRegion();
     return true;
 }
 
@@ -115,6 +125,8 @@ std::optional<ScreenArea> SearchPanel::screenArea() const
 
 void SearchPanel::orderFrontAndActivate()
 {
+    if (!isVisible())
+        m_awaitsFocus = true;
     show();
     raise();
     requestActivate();
@@ -219,9 +231,23 @@ void SearchPanel::showEvent(QShowEvent *event)
     updateInputRegion();
 }
 
+bool SearchPanel::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // Also when Qt, still counting the window active from before it was hidden, reports no change.
+    if (X11WindowSupport::isFocusIn(eventType, message))
+        m_awaitsFocus = false;
+    return QQuickWindow::nativeEvent(eventType, message, result);
+}
+
 QRectF SearchPanel::contentRect() const
 {
-    return QRectF(0, 0, width(), height()).adjusted(margin, margin, -margin, -margin);
+    const QRectF window(0, 0, width(), height());
+    if (m_rootItem) {
+        const QVariant area = m_rootItem->property("inputArea");
+        if (area.isValid())
+            return m_rootItem->mapRectToScene(area.toRectF()).intersected(window);
+    }
+    return window.adjusted(margin, margin, -margin, -margin);
 }
 
 void SearchPanel::updateInputRegion()

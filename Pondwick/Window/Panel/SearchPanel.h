@@ -12,8 +12,8 @@ namespace Pondwick {
 class MenuCommands;
 
 // The search window: frameless, above other windows, without a taskbar entry, on a transparent
-// surface. It hosts one root item for the life of the process; only the content inside the
-// 64-point margin takes pointer input, so that clicks on the transparent margin reach the windows
+// surface. It hosts one root item for the life of the process; only the root item's inputArea (its
+// drawn content) takes pointer input, so that clicks on the transparent rest reach the windows
 // below. A press on an empty area moves the window; Escape that no item takes cancels; a right-click
 // that no item takes, and the Menu key, ask for the program's menu.
 class SearchPanel : public QQuickWindow, public PanelWindow {
@@ -53,14 +53,21 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private slots:
+    void updateInputRegion();
 
 private:
+    // The root item's inputArea; inside the margin until the root item is made.
     QRectF contentRect() const;
-    void updateInputRegion();
     void pressDelivered(QMouseEvent *event);
 
     QQuickItem *focusedItem() const;
 
+    // Shown again and not given the focus since: a focus-out reported meanwhile is the one of the
+    // hide before, which Qt reports only once it gave up waiting for a focus-in.
+    bool m_awaitsFocus = false;
     QQuickItem *m_rootItem = nullptr;
     QObject *m_menuShortcuts = nullptr;
     // Moving by hand where the window manager offers no move (or there is none).

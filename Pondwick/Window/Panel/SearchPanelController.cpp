@@ -13,11 +13,13 @@ namespace Placement = PanelPlacement;
 
 namespace {
 
-// A dialog that fails counts as cancelled.
-template<typename T> QCoro::Task<T> answerOrNothing(QCoro::Task<T> dialog)
+// A dialog that fails, or that there is none of, counts as cancelled.
+template<typename T, typename Dialog, typename... Args> QCoro::Task<T> answerOrNothing(Dialog dialog, Args... args)
 {
+    if (!dialog)
+        co_return T{};
     try {
-        co_return co_await std::move(dialog);
+        co_return co_await dialog(std::move(args)...);
     } catch (...) {
         co_return T{};
     }
@@ -409,8 +411,9 @@ QCoro::Task<std::optional<QString>> SearchPanelController::askWhereToSave(QStrin
 {
     QPointer self(this);
     const bool wasShown = stepAside();
-    const auto save = m_dialogs.save; // this frame keeps it while the dialog is open
-    auto chosen = co_await answerOrNothing(save(std::move(suggestedName), std::move(token)));
+    // This frame keeps the dialog's function while the dialog is open.
+    auto chosen =
+        co_await answerOrNothing<std::optional<QString>>(m_dialogs.save, std::move(suggestedName), std::move(token));
     if (self && wasShown)
         self->show();
     co_return chosen;
@@ -420,8 +423,7 @@ QCoro::Task<QStringList> SearchPanelController::chooseFilesToUpload(std::stop_to
 {
     QPointer self(this);
     const bool wasShown = stepAside();
-    const auto open = m_dialogs.open;
-    auto chosen = co_await answerOrNothing(open(std::move(token)));
+    auto chosen = co_await answerOrNothing<QStringList>(m_dialogs.open, std::move(token));
     if (self && wasShown)
         self->show();
     co_return chosen;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Platform/FileDialogs.h"
 #include "Settings/SettingsStore.h"
 #include "Window/Panel/BackdropSurface.h"
 #include "Window/Panel/LargeViewBackdrop.h"
 #include "Window/Panel/PanelDesktop.h"
-#include "Window/Panel/PanelDialogs.h"
 #include "Window/Panel/PanelLayout.h"
 #include "Window/Panel/PanelWindow.h"
 
@@ -33,7 +33,8 @@ struct SearchPanelPlatform {
     std::shared_ptr<SettingsStore> store;
     // Makes the large view's backdrop window, on first use.
     std::function<std::unique_ptr<BackdropSurface>()> makeBackdrop;
-    PanelDialogs dialogs;
+    // The save and open dialogs; the window steps aside while one is open.
+    FileDialogs dialogs;
 };
 
 // Owns the one search window for the life of the process: shows, hides and places it, sizes it
@@ -141,7 +142,7 @@ private:
     std::shared_ptr<PanelDesktop> m_desktop;
     std::shared_ptr<SettingsStore> m_store;
     std::function<std::unique_ptr<BackdropSurface>()> m_makeBackdrop;
-    PanelDialogs m_dialogs;
+    FileDialogs m_dialogs;
     LargeViewBackdrop *m_backdrop = nullptr;
 
     bool m_isPlacing = false;

@@ -16,9 +16,9 @@ import Pondwick
 //                                               a list), so that the list can be capped to keep the
 //                                               window's bottom on the screen;
 //                  controller.handleEscape()    the search field's Escape.
-//   motion     - the desktop's MotionPreference: reduceMotion.
+//   motion     - the desktop's preferences (DesktopPreferences): reduceMotion.
 // The item is as wide as the window: layout.contentWidth plus the two margins. Content stands inside
-// the 64-point margin; only that part of the window takes clicks, and an empty spot there (the
+// the 64-point margin; only the content (inputArea) takes clicks, and an empty spot there (the
 // field's background, the footer) moves the window by itself.
 Item {
     id: root
@@ -35,6 +35,10 @@ Item {
 
     width: layout.contentWidth + 2 * panel.margin
     height: content.height + 2 * panel.margin
+
+    // The part of the window that takes pointer input: the content column, the card alone while
+    // it is narrower than the window (the large view before sign-in).
+    readonly property rect inputArea: Qt.rect(content.x, content.y, content.width, content.height)
 
     // The height the result list takes; 0 without a list.
     readonly property real listHeight: resultsSlot.visible ? resultsSlot.listHeight : 0

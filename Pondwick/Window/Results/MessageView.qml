@@ -30,6 +30,7 @@ Item {
         anchors.topMargin: 8
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+        textFormat: Text.PlainText
         text: message.title
         font.pixelSize: 17
         font.weight: Font.DemiBold
@@ -43,6 +44,7 @@ Item {
         anchors.topMargin: 8
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+        textFormat: Text.PlainText
         text: message.detail
         font.pixelSize: 13
         color: Qt.rgba(1, 1, 1, 0.6)

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Window/Kit/WhiteAt.h"
+#include "Window/Menus/ResultMenuItems.h"
 #include "Window/Results/ResultsAreaPresenter.h"
 #include "Window/Results/ResultsPresenter.h"
 #include "Window/Rows/DownloadButtonRules.h"
@@ -346,7 +347,7 @@ QVariantList ResultListModel::menuItems(const QString &rowID) const
     const SearchResult *result = &entry.result;
     QVariantList items;
     for (const auto &item :
-         ResultsPresenter::contextMenu(result->downloadTarget().has_value(), result->webViewURL.has_value(),
+         ResultMenuItems::items(result->downloadTarget().has_value(), result->webViewURL.has_value(),
                                        entry.download ? std::optional(entry.download->kind) : std::nullopt))
         items.append(
             QVariantMap{{QStringLiteral("command"), int(item.command)}, {QStringLiteral("title"), item.title}});

@@ -99,20 +99,4 @@ QString ResultsAreaPresenter::dropFolderAfterLeave(const QString &dropFolderID, 
     return dropFolderID == rowID ? QString() : dropFolderID;
 }
 
-QVariantList ResultsAreaPresenter::menuItems(bool hasDownloadTarget, bool hasWebLink, const QVariantMap &downloadState)
-{
-    const QVariant kind = downloadState.value(QStringLiteral("kind"));
-    const auto download = kind.isValid() ? std::optional(DownloadQueue::StateKind(kind.toInt())) : std::nullopt;
-    QVariantList items;
-    for (const auto &item : ResultsPresenter::contextMenu(hasDownloadTarget, hasWebLink, download))
-        items.append(
-            QVariantMap{{QStringLiteral("command"), int(item.command)}, {QStringLiteral("title"), item.title}});
-    return items;
-}
-
-static_assert(int(ResultsAreaPresenter::Command::Download) == int(ResultsPresenter::MenuCommand::Download) &&
-              int(ResultsAreaPresenter::Command::Reveal) == int(ResultsPresenter::MenuCommand::Reveal) &&
-              int(ResultsAreaPresenter::Command::StopDownload) == int(ResultsPresenter::MenuCommand::StopDownload) &&
-              int(ResultsAreaPresenter::Command::CopyLink) == int(ResultsPresenter::MenuCommand::CopyLink));
-
 } // namespace Pondwick

@@ -57,10 +57,6 @@ class ResultsAreaPresenter : public QObject {
     Q_PROPERTY(double placeholderHeight READ placeholderHeight CONSTANT)
 
 public:
-    // The commands of a result row's context menu, as ResultsPresenter::MenuCommand.
-    enum class Command { Download, Reveal, StopDownload, CopyLink };
-    Q_ENUM(Command)
-
     static constexpr double placeholderHeightValue = 76;
 
     using QObject::QObject;
@@ -115,10 +111,6 @@ public:
     // The mark after the drag left the row (or ended over it): cleared only while it still names
     // that row, so a late leave of one row keeps the next row's mark.
     Q_INVOKABLE static QString dropFolderAfterLeave(const QString &dropFolderID, const QString &rowID);
-    // The context menu by the row's download state (the result list's downloadState role): records
-    // with "command" (a Command value) and "title".
-    Q_INVOKABLE static QVariantList menuItems(bool hasDownloadTarget, bool hasWebLink,
-                                              const QVariantMap &downloadState);
 
 signals:
     void inputsChanged();

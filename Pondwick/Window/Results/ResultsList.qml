@@ -181,6 +181,5 @@ Item {
     ResultMenu {
         id: menu
         model: root.model
-        presenter: root.presenter
     }
 }

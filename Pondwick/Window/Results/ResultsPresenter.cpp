@@ -1,7 +1,5 @@
 #include "Window/Results/ResultsPresenter.h"
 
-#include "Texts/PlatformTexts.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -76,25 +74,6 @@ std::optional<ResultsPresenter::Message> ResultsPresenter::message(AppModel::Res
         break;
     }
     return std::nullopt;
-}
-
-QList<ResultsPresenter::MenuItem> ResultsPresenter::contextMenu(bool hasDownloadTarget, bool hasWebLink,
-                                                                std::optional<DownloadQueue::StateKind> download)
-{
-    using Kind = DownloadQueue::StateKind;
-    QList<MenuItem> items;
-    if (hasDownloadTarget || download) {
-        // A failed download offers to start again, like none at all.
-        if (!download || *download == Kind::Failed)
-            items.append({MenuCommand::Download, QStringLiteral("Download")});
-        else if (*download == Kind::Finished)
-            items.append({MenuCommand::Reveal, PlatformTexts::showInFileManager});
-        else
-            items.append({MenuCommand::StopDownload, QStringLiteral("Stop Download")});
-    }
-    if (hasWebLink)
-        items.append({MenuCommand::CopyLink, QStringLiteral("Copy Link")});
-    return items;
 }
 
 } // namespace Pondwick

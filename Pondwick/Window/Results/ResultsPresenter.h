@@ -2,7 +2,6 @@
 
 #include "Drive/Models.h"
 #include "Model/AppModel.h"
-#include "Model/DownloadQueue.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +11,7 @@
 namespace Pondwick {
 
 // The rules that decide what the results list and the Continue tab show: the list's height, the
-// message of the results area and its detail lines, and the items of a result row's context menu.
+// message of the results area and its detail lines.
 class ResultsPresenter {
 public:
     // Heights of the list's rows and the space above the first and below the last row, together.
@@ -45,16 +44,6 @@ public:
     };
     static std::optional<Message> message(AppModel::ResultsArea area, bool home, const QString &noMatchesDetail,
                                           const QString &errorMessage);
-
-    // A result row's context menu, built from the result and its download state each time it opens.
-    enum class MenuCommand { Download, Reveal, StopDownload, CopyLink };
-    struct MenuItem {
-        MenuCommand command;
-        QString title;
-        bool operator==(const MenuItem &) const = default;
-    };
-    static QList<MenuItem> contextMenu(bool hasDownloadTarget, bool hasWebLink,
-                                       std::optional<DownloadQueue::StateKind> download);
 };
 
 } // namespace Pondwick

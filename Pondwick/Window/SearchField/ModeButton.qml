@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The search mode's word and a "tab" key cap, which flips the mode; the whole label takes clicks.
@@ -24,6 +23,7 @@ Item {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: button.label
             font.pixelSize: 15
             font.weight: Font.Medium
@@ -42,7 +42,8 @@ Item {
         onTapped: button.clicked()
     }
 
-    ToolTip.visible: hover.hovered
-    ToolTip.text: button.help
-    ToolTip.delay: 600
+    HelpTag {
+        text: button.help
+        shown: hover.hovered
+    }
 }

@@ -112,10 +112,11 @@ Item {
         }
     }
 
+    // A request while the bar is hidden (the window shows a sign-in view) waits until it shows.
     Connections {
         target: bar.model
         function onFocusRequestChanged() {
-            field.forceActiveFocus();
+            ShownFocus.request(field);
         }
     }
 }

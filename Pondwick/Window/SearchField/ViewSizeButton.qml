@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The round button in the search field that switches between the compact and the large view.
@@ -51,7 +50,8 @@ Item {
         onTapped: button.clicked()
     }
 
-    ToolTip.visible: hover.hovered
-    ToolTip.text: presenter.help
-    ToolTip.delay: 600
+    HelpTag {
+        text: presenter.help
+        shown: hover.hovered
+    }
 }

@@ -28,6 +28,7 @@ SettingsForm {
                     Label {
                         visible: accountRow.modelData.button === ""
                         width: Math.min(implicitWidth, 280)
+                        textFormat: Text.PlainText
                         text: accountRow.modelData.value
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignRight

@@ -17,7 +17,7 @@ SettingsForm {
             title: pane.presenter.trayTitle
             detail: "Click the icon to show or hide the search window. Right-click it for Settings and Quit."
 
-            Switch {
+            SettingsSwitch {
                 checked: pane.presenter.showsTrayIcon
                 onToggled: {
                     pane.presenter.showsTrayIcon = checked;
@@ -40,7 +40,7 @@ SettingsForm {
             title: "Animate the search window"
             detail: "When off, the window appears and disappears at once."
 
-            Switch {
+            SettingsSwitch {
                 checked: pane.presenter.animatesPanel
                 onToggled: {
                     pane.presenter.animatesPanel = checked;

@@ -25,7 +25,7 @@ SettingsForm {
             detail: pane.presenter.loginDetail
             detailIsProblem: pane.presenter.loginDetailIsProblem
 
-            Switch {
+            SettingsSwitch {
                 objectName: "openAtLoginSwitch"
                 checked: pane.presenter.opensAtLogin
                 onToggled: {

@@ -28,7 +28,8 @@ GeneralPanePresenter::GeneralPanePresenter(AppSettings *settings, ShortcutRecord
     : QObject(parent), m_settings(settings), m_recorder(recorder)
 {
     using P = GeneralPanePresenter;
-    for (auto signal : {&AppSettings::shortcutChanged, &AppSettings::shortcutProblemChanged})
+    for (auto signal :
+         {&AppSettings::shortcutChanged, &AppSettings::shortcutProblemChanged, &AppSettings::shortcutNoteChanged})
         connect(settings, signal, this, &P::shortcutDetailChanged);
     connect(recorder, &ShortcutRecorderState::isRecordingChanged, this, &P::shortcutDetailChanged);
     connect(recorder, &ShortcutRecorderState::problemChanged, this, &P::shortcutDetailChanged);
@@ -51,6 +52,8 @@ QString GeneralPanePresenter::shortcutDetail() const
         return m_settings->shortcutProblem();
     if (!m_settings->shortcut())
         return PlatformTexts::shortcutOffDetail();
+    if (!m_settings->shortcutNote().isEmpty())
+        return m_settings->shortcutNote();
     return QStringLiteral("Shows and hides the search window in any app.");
 }
 

@@ -26,10 +26,6 @@ ComboBox {
         y: (picker.height - height) / 2
         symbol: "chevron.up.chevron.down"
         size: 12
-        color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.7)
-    }
-
-    SystemPalette {
-        id: system
+        color: Qt.rgba(picker.palette.buttonText.r, picker.palette.buttonText.g, picker.palette.buttonText.b, 0.7)
     }
 }

@@ -13,21 +13,18 @@ Item {
     property bool showsSeparator: true
     default property alias control: trailing.data
 
-    readonly property color problemColor: "#c9640a"
+    // The orange of a problem, lighter on a dark window so that it reads as well.
+    readonly property color problemColor: row.palette.window.hslLightness < 0.5 ? "#ffa348" : "#c9640a"
 
     width: parent ? parent.width : 0
     implicitHeight: Math.max(labels.implicitHeight, trailing.height) + 20
-
-    SystemPalette {
-        id: system
-    }
 
     Rectangle {
         visible: row.showsSeparator
         x: 12
         width: row.width - 24
         height: 1
-        color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.1)
+        color: Qt.rgba(row.palette.windowText.r, row.palette.windowText.g, row.palette.windowText.b, 0.1)
     }
     Column {
         id: labels
@@ -53,7 +50,7 @@ Item {
             text: row.detail
             wrapMode: Text.Wrap
             font.pointSize: Math.max(1, titleLabel.font.pointSize - 1)
-            color: row.detailIsProblem ? row.problemColor : Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.62)
+            color: row.detailIsProblem ? row.problemColor : Qt.rgba(row.palette.windowText.r, row.palette.windowText.g, row.palette.windowText.b, 0.62)
         }
     }
     Item {

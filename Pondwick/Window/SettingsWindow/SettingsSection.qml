@@ -11,10 +11,6 @@ Column {
     width: parent ? parent.width : 0
     spacing: 6
 
-    SystemPalette {
-        id: system
-    }
-
     Label {
         visible: section.header !== ""
         leftPadding: 4
@@ -25,8 +21,8 @@ Column {
         width: section.width
         height: group.implicitHeight
         radius: 8
-        color: system.base
-        border.color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.14)
+        color: section.palette.base
+        border.color: Qt.rgba(section.palette.windowText.r, section.palette.windowText.g, section.palette.windowText.b, 0.14)
 
         Column {
             id: group

@@ -17,13 +17,9 @@ AbstractButton {
     Accessible.checkable: true
     Accessible.checked: selected
 
-    SystemPalette {
-        id: system
-    }
-
     background: Rectangle {
         radius: 6
-        color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b,
+        color: Qt.rgba(tab.palette.windowText.r, tab.palette.windowText.g, tab.palette.windowText.b,
                        tab.selected ? 0.1 : (tab.hovered ? 0.05 : 0))
     }
     contentItem: Column {
@@ -33,12 +29,12 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: tab.symbol
             size: 22
-            color: tab.selected ? system.highlight : Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.7)
+            color: tab.selected ? tab.palette.highlight : Qt.rgba(tab.palette.windowText.r, tab.palette.windowText.g, tab.palette.windowText.b, 0.7)
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: tab.text
-            color: tab.selected ? system.highlight : system.windowText
+            color: tab.selected ? tab.palette.highlight : tab.palette.windowText
         }
     }
 }

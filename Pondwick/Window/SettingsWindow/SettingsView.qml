@@ -14,13 +14,12 @@ Item {
     width: controller.contentWidth
     height: bar.height + [general, appearance, account][controller.selectedPane].implicitHeight
 
-    SystemPalette {
-        id: system
-    }
+    // The desktop's light or dark colours, which every item and control below inherits.
+    Component.onCompleted: controller.scheme.attach(root)
 
     Rectangle {
         anchors.fill: parent
-        color: system.window
+        color: root.palette.window
     }
 
     Item {
@@ -55,7 +54,7 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, 0.14)
+            color: Qt.rgba(root.palette.windowText.r, root.palette.windowText.g, root.palette.windowText.b, 0.14)
         }
     }
 

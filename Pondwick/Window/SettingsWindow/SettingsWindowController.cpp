@@ -46,11 +46,12 @@ const QUrl SettingsWindowController::rootItemURL(
 
 SettingsWindowController::SettingsWindowController(AppSettings *settings, AppModel *model,
                                                    std::function<void()> connect, std::shared_ptr<SettingsStore> store,
-                                                   QQmlEngine *engine, QObject *parent)
+                                                   QQmlEngine *engine, Desktop desktop, QObject *parent)
     : QObject(parent), m_settings(settings), m_model(model), m_store(std::move(store)), m_engine(engine),
+      m_scheme(std::make_unique<WindowScheme>(desktop.preferences)),
       m_recorder(std::make_unique<ShortcutRecorderState>(settings)),
       m_general(std::make_unique<GeneralPanePresenter>(settings, m_recorder.get())),
-      m_appearance(std::make_unique<AppearancePanePresenter>(settings)),
+      m_appearance(std::make_unique<AppearancePanePresenter>(settings, desktop.tray)),
       m_account(std::make_unique<AccountPanePresenter>(model, std::move(connect)))
 {
 }
@@ -99,6 +100,8 @@ bool SettingsWindowController::makeWindow()
     m_window = std::move(window);
     m_rootItem = item;
     m_rootItem->setParentItem(m_window->contentItem());
+    m_scheme->attach(m_window.get());
+    m_recorder->setWindow(m_window.get());
     connect(m_window.get(), &QWindow::visibleChanged, this, &SettingsWindowController::visibilityChanged);
     connect(m_window.get(), &QWindow::xChanged, this, &SettingsWindowController::saveFrame);
     connect(m_window.get(), &QWindow::yChanged, this, &SettingsWindowController::saveFrame);
@@ -196,6 +199,7 @@ void SettingsWindowController::paneAppears(SettingsPane pane)
         m_account->appear();
         break;
     case SettingsPane::Appearance:
+        m_appearance->appear();
         break;
     }
 }
@@ -204,6 +208,8 @@ void SettingsWindowController::paneDisappears(SettingsPane pane)
 {
     if (pane == SettingsPane::General)
         m_general->disappear();
+    if (pane == SettingsPane::Appearance)
+        m_appearance->disappear();
 }
 
 } // namespace Pondwick

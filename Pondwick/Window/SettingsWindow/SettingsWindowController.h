@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Model/AppModel.h"
+#include "Platform/DesktopPreferences.h"
+#include "Platform/TrayAvailability.h"
 #include "Settings/AppSettings.h"
 #include "Settings/MenuTree.h"
 #include "Settings/SettingsStore.h"
+#include "Window/Kit/WindowScheme.h"
 #include "Window/SettingsWindow/AccountPanePresenter.h"
 #include "Window/SettingsWindow/AppearancePanePresenter.h"
 #include "Window/SettingsWindow/GeneralPanePresenter.h"
@@ -24,6 +27,12 @@ class QQuickItem;
 
 namespace Pondwick {
 
+// What the settings window follows of the desktop; none: light colours, a tray always there.
+struct SettingsWindowDesktop {
+    DesktopPreferences *preferences = nullptr;
+    TrayAvailability *tray = nullptr;
+};
+
 // The settings window with its three panes: built at its first opening and kept for the life of
 // the program. It opens on the pane chosen last, fits its height to the selected pane with its top
 // edge where it was, and keeps its place in the store. Closing only hides it. A recording of the
@@ -39,6 +48,8 @@ class SettingsWindowController : public QObject {
     Q_PROPERTY(Pondwick::GeneralPanePresenter *general READ general CONSTANT)
     Q_PROPERTY(Pondwick::AppearancePanePresenter *appearance READ appearance CONSTANT)
     Q_PROPERTY(Pondwick::AccountPanePresenter *account READ account CONSTANT)
+    // The light or dark colours the desktop asks for.
+    Q_PROPERTY(Pondwick::WindowScheme *scheme READ scheme CONSTANT)
 
 public:
     // The window's content is 520 points wide.
@@ -47,10 +58,13 @@ public:
     static const QString frameKey;
     static const QUrl rootItemURL;
 
-    // The settings, the model and the engine outlive the controller. `connect` starts connecting a
-    // Google account (the Account pane's button).
+    using Desktop = SettingsWindowDesktop;
+
+    // The settings, the model, the engine and the desktop's parts outlive the controller. `connect`
+    // starts connecting a Google account (the Account pane's button).
     SettingsWindowController(AppSettings *settings, AppModel *model, std::function<void()> connect,
-                             std::shared_ptr<SettingsStore> store, QQmlEngine *engine, QObject *parent = nullptr);
+                             std::shared_ptr<SettingsStore> store, QQmlEngine *engine, Desktop desktop = {},
+                             QObject *parent = nullptr);
     ~SettingsWindowController() override;
 
     // Builds the window when needed, then brings it to the front with the keyboard focus.
@@ -71,6 +85,7 @@ public:
     GeneralPanePresenter *general() const { return m_general.get(); }
     AppearancePanePresenter *appearance() const { return m_appearance.get(); }
     AccountPanePresenter *account() const { return m_account.get(); }
+    WindowScheme *scheme() const { return m_scheme.get(); }
     ShortcutRecorderState *recorder() const { return m_recorder.get(); }
 
     // The menus whose keys the recorder refuses; not owned.
@@ -92,6 +107,7 @@ private:
     AppModel *m_model;
     std::shared_ptr<SettingsStore> m_store;
     QQmlEngine *m_engine;
+    std::unique_ptr<WindowScheme> m_scheme;
     std::unique_ptr<ShortcutRecorderState> m_recorder;
     std::unique_ptr<GeneralPanePresenter> m_general;
     std::unique_ptr<AppearancePanePresenter> m_appearance;

@@ -40,7 +40,7 @@ Row {
         contentItem: SymbolIcon {
             symbol: "xmark.circle.fill"
             size: 16
-            color: Qt.rgba(system.windowText.r, system.windowText.g, system.windowText.b, clear.hovered ? 0.75 : 0.5)
+            color: Qt.rgba(recorder.palette.windowText.r, recorder.palette.windowText.g, recorder.palette.windowText.b, clear.hovered ? 0.75 : 0.5)
         }
         background: Item {}
 
@@ -59,9 +59,5 @@ Row {
         ToolTip.visible: hovered
         ToolTip.text: recorder.recorderState.defaultHelp
         ToolTip.delay: 600
-    }
-
-    SystemPalette {
-        id: system
     }
 }

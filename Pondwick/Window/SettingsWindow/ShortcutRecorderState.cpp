@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace Pondwick {
 
@@ -57,6 +59,16 @@ Modifiers known(Modifiers modifiers)
     return Modifiers(modifiers.rawValue & fourModifiers.rawValue);
 }
 
+// The window an event's receiver lives in: a window, or an item of one; none for anything else.
+QWindow *windowOf(QObject *object)
+{
+    if (auto *window = qobject_cast<QWindow *>(object))
+        return window;
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        return item->window();
+    return nullptr;
+}
+
 } // namespace
 
 ShortcutRecorderState::ShortcutRecorderState(AppSettings *settings, QObject *parent)
@@ -108,6 +120,22 @@ bool ShortcutRecorderState::showsDefaultButton() const
 QString ShortcutRecorderState::defaultHelp()
 {
     return QStringLiteral("Use ") + GlobalShortcut::defaultShortcut().displayText();
+}
+
+void ShortcutRecorderState::setWindow(QWindow *window)
+{
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (window)
+        connect(window, &QWindow::activeChanged, this, &ShortcutRecorderState::windowActivationChanged);
+}
+
+void ShortcutRecorderState::windowActivationChanged()
+{
+    // Keys now go to another window, or to another program.
+    if (m_window && !m_window->isActive())
+        stop();
 }
 
 void ShortcutRecorderState::start()
@@ -188,19 +216,30 @@ bool ShortcutRecorderState::handle(quint32 keyCode, GlobalShortcut::Modifiers mo
 
 bool ShortcutRecorderState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_isRecording)
+    if (!m_isRecording || !m_window)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Claimed as typing, so that no key of the program's menus runs its command.
+        // Claimed as typing, so that no key of the program's menus runs its command; sent to the
+        // focused item of the window the key is for.
+        if (windowOf(watched) != m_window)
+            return false;
         event->accept();
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         // Taken where it first arrives, at the window, before any control sees it.
-        if (!watched->isWindowType())
+        if (watched != m_window)
             return false;
         return handleKeyEvent(static_cast<QKeyEvent *>(event));
+    case QEvent::Show: {
+        // Another window of the program takes the keys now (a dialog, the search window); a help
+        // tag takes none.
+        auto *shown = qobject_cast<QWindow *>(watched);
+        if (shown && shown != m_window && shown->isTopLevel() && shown->type() != Qt::ToolTip)
+            stop();
+        return false;
+    }
     default:
         return false;
     }

@@ -5,6 +5,8 @@
 #include "Settings/MenuTree.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -13,11 +15,13 @@ class QKeyEvent;
 
 namespace Pondwick {
 
-// Records a new global shortcut. While recording, every key press addressed to the program's
-// windows is taken here and never reaches a control or a menu key: a modifier key only changes what
+// Records a new global shortcut. While recording, every key press addressed to the recorder's own
+// window is taken here and never reaches a control or a menu key: a modifier key only changes what
 // the button shows; Escape cancels; Backspace or Delete alone turns the shortcut off; any other
-// press becomes the shortcut, unless it is refused, which beeps and keeps recording. The hot key is
-// released meanwhile, so that the keys reach the program.
+// press becomes the shortcut, unless it is refused, which beeps and keeps recording. Keys typed into
+// the program's other windows pass on untouched, and a recording ends as soon as its window is no
+// longer the active one or another window of the program is shown. The hot key is released
+// meanwhile, so that the keys reach the program.
 class ShortcutRecorderState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +68,9 @@ public:
     // passes `isKeyDown` false with the modifiers held afterwards.
     bool handle(quint32 keyCode, GlobalShortcut::Modifiers modifiers, bool isKeyDown);
 
+    // The window whose keys a recording takes; none takes no key events. Not owned.
+    void setWindow(QWindow *window);
+
     // The menus whose keys cannot become the shortcut; none until the shell gives them. Not owned.
     const MenuTree *menu = nullptr;
     // The refusal's beep.
@@ -79,6 +86,7 @@ protected:
 
 private:
     bool handleKeyEvent(QKeyEvent *event);
+    void windowActivationChanged();
     void setProblem(const QString &problem);
     void setHeldModifiers(GlobalShortcut::Modifiers modifiers);
 
@@ -86,7 +94,7 @@ private:
     bool m_isRecording = false;
     GlobalShortcut::Modifiers m_heldModifiers;
     QString m_problem;
-    bool m_filterInstalled = false;
+    QPointer<QWindow> m_window;
 };
 
 } // namespace Pondwick

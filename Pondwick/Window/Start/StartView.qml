@@ -147,6 +147,5 @@ Column {
     ResultMenu {
         id: menu
         model: start.model
-        presenter: rowRules
     }
 }

@@ -29,7 +29,8 @@ SettingsFixture::SettingsFixture(QObject *parent)
     if (!m_harness->startSignedIn())
         qWarning("the gallery's model did not sign in");
     m_controller = std::make_unique<SettingsWindowController>(
-        m_harness->settings.get(), m_harness->model.get(), [] {}, m_harness->store, nullptr);
+        m_harness->settings.get(), m_harness->model.get(), [] {}, m_harness->store, nullptr,
+        SettingsWindowDesktop{&m_preferences, &m_tray});
     m_controller->recorder()->beep = [] {};
 }
 
@@ -40,18 +41,35 @@ SettingsFixture::~SettingsFixture()
     QDir(m_folder).removeRecursively();
 }
 
-void SettingsFixture::arrange(const QString &name)
+void SettingsFixture::arrange(const QString &state)
 {
+    const bool dark = state.endsWith(QLatin1String("Dark"));
+    const QString name = dark ? state.chopped(4) : state;
+    m_preferences.setColorScheme(dark ? DesktopPreferences::ColorScheme::Dark : DesktopPreferences::ColorScheme::Light);
+    m_trayAvailable = name != QLatin1String("noTray");
+    m_tray.refresh();
+
     AppSettings &settings = *m_harness->settings;
     ShortcutRecorderState &recorder = *m_controller->recorder();
     recorder.stop();
     recorder.start(); // clears a refusal
     recorder.stop();
+    m_harness->monitor->report({});
     settings.setShortcut(GlobalShortcut::defaultShortcut());
     settings.setShowsMenuBarIcon(false);
     settings.setDownloadPlace(AppSettings::DownloadPlace::DownloadsFolder);
 
-    if (name == QLatin1String("recordingHeld")) {
+    using Status = GlobalShortcutMonitor::Status;
+    if (name == QLatin1String("portalBound")) {
+        Status bound;
+        bound.desktopAssigns = true;
+        bound.trigger = QStringLiteral("Ctrl+Alt+G");
+        m_harness->monitor->report(bound);
+    } else if (name == QLatin1String("onlyInX11Apps")) {
+        Status grab;
+        grab.onlyInX11Apps = true;
+        m_harness->monitor->report(grab);
+    } else if (name == QLatin1String("recordingHeld")) {
         recorder.start();
         recorder.handle(0, M::control | M::option, false);
     } else if (name == QLatin1String("refused")) {
@@ -62,14 +80,15 @@ void SettingsFixture::arrange(const QString &name)
         // The folder chosen before, gone since.
         QDir(m_folder).removeRecursively();
         settings.setDownloadPlace(AppSettings::DownloadPlace::ChosenFolder);
-    } else if (name == QLatin1String("trayOn")) {
+    } else if (name == QLatin1String("trayOn") || name == QLatin1String("noTray")) {
         settings.setShowsMenuBarIcon(true);
     } else if (name == QLatin1String("signedOut")) {
         m_harness->model->signOut();
     }
 
     const bool onAccount = name.startsWith(QLatin1String("signed"));
-    const bool onAppearance = name == QLatin1String("bothIconsOff") || name == QLatin1String("trayOn");
+    const bool onAppearance = name == QLatin1String("bothIconsOff") || name == QLatin1String("trayOn") ||
+                              name == QLatin1String("noTray");
     m_controller->select(onAccount ? 2 : onAppearance ? 1 : 0);
     if (name == QLatin1String("signedIn")) {
         m_harness->model->loadAccountDetails();

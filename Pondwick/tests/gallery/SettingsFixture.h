@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/DesktopPreferences.h"
+#include "Platform/TrayAvailability.h"
 #include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QObject>
@@ -27,11 +29,16 @@ public:
     SettingsWindowController *controller() const { return m_controller.get(); }
 
     // One of: "general", "recordingHeld", "refused", "folderMissing", "bothIconsOff", "trayOn",
-    // "signedIn", "signedOut".
+    // "noTray", "signedIn", "signedOut", and the shortcut bound by the desktop's portal
+    // ("portalBound") or grabbed from X on a Wayland session ("onlyInX11Apps"); each also with
+    // "Dark" after it, in the dark colours.
     Q_INVOKABLE void arrange(const QString &name);
 
 private:
     QString m_folder;
+    DesktopPreferences m_preferences;
+    bool m_trayAvailable = true;
+    TrayAvailability m_tray{[this] { return m_trayAvailable; }};
     std::unique_ptr<Test::ModelHarness> m_harness;
     std::unique_ptr<SettingsWindowController> m_controller;
 };

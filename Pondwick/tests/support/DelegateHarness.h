@@ -116,7 +116,8 @@ public:
     QList<QUrl> opened;
     std::unique_ptr<AppDelegate> delegate;
 
-    DelegateHarness()
+    // `adjust` may replace some of the desktop's services before the delegate gets them.
+    explicit DelegateHarness(const std::function<void(LinuxServices &)> &adjust = {})
     {
         AppEnvironment environment;
         environment.auth = auth;
@@ -131,6 +132,8 @@ public:
         };
         LinuxServices services = LinuxServices::build();
         services.trayIcons = fakeTrayIcons(tray);
+        if (adjust)
+            adjust(services);
         delegate = std::make_unique<AppDelegate>(environment, std::move(services));
         delegate->settings();
     }

@@ -6,6 +6,8 @@
 
 #include "X11TestClient.h"
 
+#include "FakeServices.h"
+
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
 #include "Window/Panel/SearchPanel.h"
@@ -33,6 +35,27 @@ protected:
         return delegate->finishLaunching();
     }
 
+    // Launches with a sign-in manager and a search the test answers (kept in `auth` and `search`);
+    // false when launching fails.
+    bool launchWithFakeServices()
+    {
+        auth = std::make_shared<FakeAuth>();
+        search = std::make_shared<FakeSearchService>();
+        AppEnvironment environment;
+        environment.auth = auth;
+        environment.search = search;
+        return launch(std::move(environment));
+    }
+    // Quits the program, then ends the fakes' calls still waiting.
+    void quit()
+    {
+        delegate.reset();
+        if (auth)
+            auth->abandon();
+        if (search)
+            search->abandon();
+    }
+
     SearchPanel *panel() const { return dynamic_cast<SearchPanel *>(&delegate->panelController()->window()); }
 
     // Lets the X server's answers to the window's own requests arrive.
@@ -45,6 +68,8 @@ protected:
     std::shared_ptr<InMemorySettingsStore> store;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<X11TestClient> other;
+    std::shared_ptr<FakeAuth> auth;
+    std::shared_ptr<FakeSearchService> search;
 };
 
 } // namespace Pondwick::Test

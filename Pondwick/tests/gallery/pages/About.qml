@@ -1,8 +1,10 @@
 import QtQuick
 import Pondwick
 
-// The About window's content on the desktop's window colour.
+// The About window's content in the light and the dark colours.
 Rectangle {
+    id: page
+
     width: view.implicitWidth
     height: view.implicitHeight
     color: presenter.backgroundColor
@@ -16,4 +18,21 @@ Rectangle {
         anchors.fill: parent
         about: presenter
     }
+
+    states: [
+        State {
+            name: "light"
+            PropertyChanges {
+                target: presenter
+                dark: false
+            }
+        },
+        State {
+            name: "dark"
+            PropertyChanges {
+                target: presenter
+                dark: true
+            }
+        }
+    ]
 }

@@ -2,7 +2,8 @@ import QtQuick
 import Pondwick
 import PondwickGallery
 
-// The settings window's content, tab bar and selected pane, in the states it shows.
+// The settings window's content, tab bar and selected pane, in the states it shows, in the light
+// colours and (states ending in "Dark") the dark ones.
 Item {
     id: page
 
@@ -26,6 +27,12 @@ Item {
             }
         },
         State {
+            name: "generalDark"
+            StateChangeScript {
+                script: fixture.arrange("generalDark")
+            }
+        },
+        State {
             name: "recordingHeld"
             StateChangeScript {
                 script: fixture.arrange("recordingHeld")
@@ -35,6 +42,12 @@ Item {
             name: "refused"
             StateChangeScript {
                 script: fixture.arrange("refused")
+            }
+        },
+        State {
+            name: "refusedDark"
+            StateChangeScript {
+                script: fixture.arrange("refusedDark")
             }
         },
         State {
@@ -56,15 +69,57 @@ Item {
             }
         },
         State {
+            name: "trayOnDark"
+            StateChangeScript {
+                script: fixture.arrange("trayOnDark")
+            }
+        },
+        State {
+            name: "noTray"
+            StateChangeScript {
+                script: fixture.arrange("noTray")
+            }
+        },
+        State {
+            name: "noTrayDark"
+            StateChangeScript {
+                script: fixture.arrange("noTrayDark")
+            }
+        },
+        State {
             name: "signedIn"
             StateChangeScript {
                 script: fixture.arrange("signedIn")
             }
         },
         State {
+            name: "signedInDark"
+            StateChangeScript {
+                script: fixture.arrange("signedInDark")
+            }
+        },
+        State {
             name: "signedOut"
             StateChangeScript {
                 script: fixture.arrange("signedOut")
+            }
+        },
+        State {
+            name: "portalBound"
+            StateChangeScript {
+                script: fixture.arrange("portalBound")
+            }
+        },
+        State {
+            name: "onlyInX11Apps"
+            StateChangeScript {
+                script: fixture.arrange("onlyInX11Apps")
+            }
+        },
+        State {
+            name: "onlyInX11AppsDark"
+            StateChangeScript {
+                script: fixture.arrange("onlyInX11AppsDark")
             }
         }
     ]

@@ -1,4 +1,4 @@
-#include "Window/Panel/MotionPreference.h"
+#include "Platform/SettingsPortal.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -30,32 +30,29 @@ QVariant unwrapped(QVariant value)
 
 } // namespace
 
-MotionPreference::~MotionPreference()
+SettingsPortal::SettingsPortal(DesktopPreferences *preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences)
 {
-    if (m_pending) {
-        m_pending->disconnect(this);
-        m_pending->waitForFinished();
+}
+
+SettingsPortal::~SettingsPortal()
+{
+    for (QDBusPendingCallWatcher *watcher : std::as_const(m_pending)) {
+        watcher->disconnect(this);
+        watcher->waitForFinished();
     }
     // A connection left open at exit keeps what the bus library holds of it.
     if (!m_ownConnection.isEmpty())
         QDBusConnection::disconnectFromBus(m_ownConnection);
 }
 
-void MotionPreference::watchSessionPortal()
+void SettingsPortal::watchSessionPortal()
 {
-    m_ownConnection = QStringLiteral("pondwick-motion-preference");
+    m_ownConnection = QStringLiteral("pondwick-settings-portal");
     watchPortal(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_ownConnection));
 }
 
-void MotionPreference::setReduceMotion(bool reduce)
-{
-    if (m_reduceMotion == reduce)
-        return;
-    m_reduceMotion = reduce;
-    emit reduceMotionChanged();
-}
-
-void MotionPreference::watchPortal(QDBusConnection connection, const QString &service)
+void SettingsPortal::watchPortal(QDBusConnection connection, const QString &service)
 {
     if (!connection.isConnected())
         return;
@@ -63,41 +60,51 @@ void MotionPreference::watchPortal(QDBusConnection connection, const QString &se
     qRegisterMetaType<QDBusVariant>();
     connection.connect(service, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(settingChanged(QString, QString, QDBusVariant)));
-    read(connection, service, QStringLiteral("ReadOne"));
+    read(connection, service, desktopNamespace, animationsKey, QStringLiteral("ReadOne"));
+    read(connection, service, appearanceNamespace, colorSchemeKey, QStringLiteral("ReadOne"));
 }
 
-void MotionPreference::read(QDBusConnection connection, const QString &service, const QString &method)
+void SettingsPortal::read(QDBusConnection connection, const QString &service, const QString &group,
+                          const QString &key, const QString &method)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, portalPath, settingsInterface, method);
-    message << desktopNamespace << animationsKey;
+    message << group << key;
     auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, answerTimeout), this);
-    m_pending = watcher;
+    m_pending.append(watcher);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, connection, service, method](QDBusPendingCallWatcher *) {
+            [this, watcher, connection, service, group, key, method](QDBusPendingCallWatcher *) {
                 watcher->deleteLater();
-                m_pending = nullptr;
+                m_pending.removeOne(watcher);
                 const QDBusPendingReply<QDBusVariant> reply = *watcher;
                 if (!reply.isError()) {
-                    apply(QVariant::fromValue(reply.value()));
+                    apply(group, key, QVariant::fromValue(reply.value()));
                     return;
                 }
                 // Portals before version 2 offer only the older Read.
                 if (method == QLatin1String("ReadOne") && reply.error().type() == QDBusError::UnknownMethod)
-                    read(connection, service, QStringLiteral("Read"));
+                    read(connection, service, group, key, QStringLiteral("Read"));
             });
 }
 
-void MotionPreference::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void SettingsPortal::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
 {
-    if (group == desktopNamespace && key == animationsKey)
-        apply(QVariant::fromValue(value));
+    apply(group, key, QVariant::fromValue(value));
 }
 
-void MotionPreference::apply(const QVariant &value)
+void SettingsPortal::apply(const QString &group, const QString &key, const QVariant &value)
 {
     const QVariant plain = unwrapped(value);
-    if (plain.metaType() == QMetaType::fromType<bool>())
-        setReduceMotion(!plain.toBool());
+    if (group == desktopNamespace && key == animationsKey) {
+        if (plain.metaType() == QMetaType::fromType<bool>())
+            m_preferences->setReduceMotion(!plain.toBool());
+    } else if (group == appearanceNamespace && key == colorSchemeKey) {
+        // An unsigned 32-bit number; anything unknown counts as no preference.
+        bool ok = false;
+        const uint scheme = plain.toUInt(&ok);
+        using Scheme = DesktopPreferences::ColorScheme;
+        const bool known = ok && plain.metaType() == QMetaType::fromType<uint>() && scheme <= 2;
+        m_preferences->setColorScheme(known ? Scheme(scheme) : Scheme::NoPreference);
+    }
 }
 
 } // namespace Pondwick

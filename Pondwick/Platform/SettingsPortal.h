@@ -1,19 +1,22 @@
 #pragma once
 
+#include "Platform/DesktopPreferences.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 namespace Pondwick {
 
-// Whether the desktop asks for less motion: its animation preference (org.gnome.desktop.interface
-// enable-animations) as the settings portal gives it, followed as it changes. Off until the portal
-// says otherwise, and off for good where nothing answers.
-class MotionPreference : public QObject {
+// Reads the desktop's preferences from the settings portal into a DesktopPreferences and follows
+// their change signal: the animation preference (org.gnome.desktop.interface enable-animations)
+// and the light or dark style (org.freedesktop.appearance color-scheme). Where nothing answers,
+// the preferences keep their defaults: full motion, no style preference.
+class SettingsPortal : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
 public:
     static inline const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -21,13 +24,13 @@ public:
     static inline const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
     static inline const QString desktopNamespace = QStringLiteral("org.gnome.desktop.interface");
     static inline const QString animationsKey = QStringLiteral("enable-animations");
+    static inline const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+    static inline const QString colorSchemeKey = QStringLiteral("color-scheme");
 
-    using QObject::QObject;
-    // Waits (briefly) for a question still under way, so that nothing of it outlives the object.
-    ~MotionPreference() override;
-
-    bool reduceMotion() const { return m_reduceMotion; }
-    void setReduceMotion(bool reduce);
+    // The preferences outlive the reader.
+    explicit SettingsPortal(DesktopPreferences *preferences, QObject *parent = nullptr);
+    // Waits (briefly) for questions still under way, so that nothing of them outlives the object.
+    ~SettingsPortal() override;
 
     // Asks the portal on `connection` (the session bus in the program; `service` empty on a
     // connection to the portal itself) and follows its change signal. Returns at once.
@@ -35,17 +38,16 @@ public:
     // The same on a session-bus connection of its own, which it closes when it goes.
     void watchSessionPortal();
 
-signals:
-    void reduceMotionChanged();
-
 private slots:
     void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
-    void read(QDBusConnection connection, const QString &service, const QString &method);
-    void apply(const QVariant &value);
-    bool m_reduceMotion = false;
-    QDBusPendingCallWatcher *m_pending = nullptr;
+    void read(QDBusConnection connection, const QString &service, const QString &group, const QString &key,
+              const QString &method);
+    void apply(const QString &group, const QString &key, const QVariant &value);
+
+    DesktopPreferences *m_preferences;
+    QList<QDBusPendingCallWatcher *> m_pending;
     QString m_ownConnection;
 };
 

@@ -1,4 +1,4 @@
-#include "Window/Panel/PanelDialogs.h"
+#include "Platform/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -47,9 +47,7 @@ QString startFolder()
     return QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
 
-} // namespace
-
-QCoro::Task<std::optional<QString>> PanelDialogs::showSaveDialog(QString suggestedName, std::stop_token token)
+QCoro::Task<std::optional<QString>> showSaveDialog(QString suggestedName, std::stop_token token)
 {
     auto *dialog = new QFileDialog(nullptr, QStringLiteral("Download"), startFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -63,7 +61,7 @@ QCoro::Task<std::optional<QString>> PanelDialogs::showSaveDialog(QString suggest
     co_return chosen.constFirst();
 }
 
-QCoro::Task<QStringList> PanelDialogs::showUploadDialog(std::stop_token token)
+QCoro::Task<QStringList> showUploadDialog(std::stop_token token)
 {
     // QFileDialog has no message line: the title and the button say what the dialog is for.
     auto *dialog = new QFileDialog(nullptr, QStringLiteral("Upload to Google Drive"), QDir::homePath());
@@ -73,12 +71,28 @@ QCoro::Task<QStringList> PanelDialogs::showUploadDialog(std::stop_token token)
     co_return co_await ask(dialog, std::move(token));
 }
 
-bool PanelDialogs::isAnyOpen()
+bool isAnyOpen()
 {
     // A dialog the desktop draws in our stead still counts as shown.
     const auto windows = QApplication::topLevelWidgets();
     return std::ranges::any_of(
         windows, [](QWidget *window) { return window->isVisible() && qobject_cast<QFileDialog *>(window) != nullptr; });
+}
+
+void cancelAll()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+} // namespace
+
+FileDialogs qtFileDialogs()
+{
+    return {showSaveDialog, showUploadDialog, isAnyOpen, cancelAll};
 }
 
 } // namespace Pondwick

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/FileDialogs.h"
+
+namespace Pondwick {
+
+// The desktop's file dialogs (QFileDialog), shown without modality.
+FileDialogs qtFileDialogs();
+
+} // namespace Pondwick

@@ -1,0 +1,191 @@
+// Shortcut to window: Ctrl+Alt+G pressed through XTest on the private X server of ./dev bench, to
+// the first drawn frame of the program's search window with the keyboard focus in its field
+// (startup-window --shortcut, signed in), against a bare Qt Quick window of the same size that a
+// program grabbing the same key shows (bare-window --shortcut). Each press shows the window, the
+// next hides it. Prints, for the first show after start and for the later ones, the medians from
+// the press to that frame, and the program's own part: from the key event reaching it to the frame.
+//
+//   bench_shortcut [--rounds N]
+#include "BenchReport.h"
+#include "SignedInDrive.h"
+#include "support/X11TestClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+using namespace Pondwick;
+using Bench::median;
+
+namespace {
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// One show, in ms: from the press to the frame, and the program's own part from the key event on:
+// until the frame's sync begins (the key handled, the window shown and laid out), the sync and
+// rendering, and the hand-over of the drawn frame to the X server.
+struct Show {
+    double total = 0, own = 0, beforeSync = 0, drawing = 0, handOver = 0;
+};
+
+struct Shows {
+    Show first; // the first show after start
+    std::vector<Show> later;
+};
+
+double medianOf(const std::vector<Show> &shows, double Show::*field)
+{
+    std::vector<double> values;
+    for (const Show &show : shows)
+        values.push_back(show.*field);
+    return median(values);
+}
+
+// A line the program prints, waiting up to `ms` with the event loop running (the server answers
+// from it).
+std::optional<QByteArray> nextLine(QProcess &process, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine()) {
+        if (clock.elapsed() > ms || process.state() == QProcess::NotRunning)
+            return std::nullopt;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return process.readLine().trimmed();
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Starts the program, then presses the shortcut 2 * rounds + 1 times: the window, shown at start,
+// is hidden, shown, hidden, ...
+std::optional<Shows> run(const QString &program, const QStringList &arguments, int rounds, Test::X11TestClient &keys)
+{
+    QProcess process;
+    process.setProcessEnvironment(Bench::programEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    std::optional<Shows> shows;
+    auto line = nextLine(process, 30000);
+    while (line && *line != "ready")
+        line = nextLine(process, 30000);
+    if (line) {
+        settle(1000);
+        shows.emplace();
+        int shown = 0;
+        for (int press = 0; press < 2 * rounds + 1 && shows; ++press) {
+            const long long pressed = monotonicNanoseconds();
+            keys.tap({"LCTL", "LALT", "AC05"});
+            const auto answer = nextLine(process, 5000);
+            const QList<QByteArray> words = answer ? answer->split(' ') : QList<QByteArray>();
+            if (words.size() == 5 && words[0] == "shown") {
+                const long long key = words[1].toLongLong(), frame = words[2].toLongLong(),
+                                sync = words[3].toLongLong(), rendered = words[4].toLongLong();
+                const Show show{double(frame - pressed) / 1e6, double(frame - key) / 1e6, double(sync - key) / 1e6,
+                                double(rendered - sync) / 1e6, double(frame - rendered) / 1e6};
+                if (shown++ == 0)
+                    shows->first = show;
+                else
+                    shows->later.push_back(show);
+            } else if (!(words.size() == 1 && words[0] == "hidden")) {
+                std::fprintf(stderr, "%s: no answer to press %d\n", qPrintable(program), press);
+                shows.reset();
+            }
+            settle(300);
+        }
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return shows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 7;
+    const QStringList arguments = app.arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, arguments[i + 1].toInt());
+    }
+    if (!Bench::onPrivateDisplay()) {
+        std::printf("shortcut to window: needs the private X server of ./dev bench; skipped\n");
+        return 0;
+    }
+    Test::X11TestClient keys;
+    if (!keys.isReady()) {
+        std::fprintf(stderr, "no X connection for XTest\n");
+        return 1;
+    }
+
+    Bench::SignedInDrive drive;
+    for (int i = 0; i < 30; ++i)
+        drive.drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
+    QStringList programArguments = drive.programArguments();
+    programArguments << QStringLiteral("--shortcut");
+
+    const auto ours = run(QStringLiteral(PONDWICK_PROGRAM), programArguments, rounds, keys);
+    if (!ours || ours->later.empty()) {
+        std::fprintf(stderr, "the program's window did not answer the shortcut\n");
+        return 1;
+    }
+    // The bare window as large as the program's compact window.
+    const auto theirs = run(QStringLiteral(BARE_WINDOW_PROGRAM),
+                            {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut")}, rounds, keys);
+    if (!theirs || theirs->later.empty()) {
+        std::fprintf(stderr, "the bare window did not answer the shortcut\n");
+        return 1;
+    }
+
+    std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
+                "the program to the frame\n",
+                rounds);
+    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own", "(bare's)");
+    const double firstRatio = ours->first.total / theirs->first.total;
+    const double laterRatio = medianOf(ours->later, &Show::total) / medianOf(theirs->later, &Show::total);
+    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start", ours->first.total,
+                theirs->first.total, firstRatio, ours->first.own, theirs->first.own);
+    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)",
+                medianOf(ours->later, &Show::total), medianOf(theirs->later, &Show::total), laterRatio,
+                medianOf(ours->later, &Show::own), medianOf(theirs->later, &Show::own));
+    std::printf("\nown work, program (bare): key to sync / sync and rendering / frame to the X server\n");
+    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "first show after start",
+                ours->first.beforeSync, theirs->first.beforeSync, ours->first.drawing, theirs->first.drawing,
+                ours->first.handOver, theirs->first.handOver);
+    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "later shows (median)",
+                medianOf(ours->later, &Show::beforeSync), medianOf(theirs->later, &Show::beforeSync),
+                medianOf(ours->later, &Show::drawing), medianOf(theirs->later, &Show::drawing),
+                medianOf(ours->later, &Show::handOver), medianOf(theirs->later, &Show::handOver));
+    std::printf("\nshortcut to window: the first show takes %.2fx the bare window's time (%s), %.1f ms of "
+                "Pondwick's own work\n",
+                firstRatio, Bench::verdict(firstRatio, "the bare window").c_str(), ours->first.own);
+    std::printf("shortcut to window: later shows take %.2fx the bare window's time (%s), %.1f ms of Pondwick's "
+                "own work\n",
+                laterRatio, Bench::verdict(laterRatio, "the bare window").c_str(), medianOf(ours->later, &Show::own));
+    return 0;
+}
