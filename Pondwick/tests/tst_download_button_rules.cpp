@@ -186,4 +186,4 @@ void DownloadButtonRulesTest::destinations()
 }
 
 QTEST_GUILESS_MAIN(DownloadButtonRulesTest)
-#include "tst_download_button_presenter.moc"
+#include "tst_download_button_rules.moc"

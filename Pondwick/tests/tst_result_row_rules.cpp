@@ -443,4 +443,4 @@ void ResultRowRulesTest::chipOpens()
 }
 
 QTEST_GUILESS_MAIN(ResultRowRulesTest)
-#include "tst_result_row_presenter.moc"
+#include "tst_result_row_rules.moc"

@@ -196,4 +196,4 @@ void UploadRowRulesTest::iconButtonColours()
 }
 
 QTEST_GUILESS_MAIN(UploadRowRulesTest)
-#include "tst_upload_row_presenter.moc"
+#include "tst_upload_row_rules.moc"

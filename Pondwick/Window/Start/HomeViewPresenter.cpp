@@ -44,27 +44,29 @@ void HomeViewPresenter::setRecentFile(ResultListModel *file)
         disconnect(m_recentFile, nullptr, this, nullptr);
     m_recentFile = file;
     if (file) {
-        connect(file, &ResultListModel::countChanged, this, &HomeViewPresenter::inputsChanged);
-        connect(file, &ResultListModel::modelReset, this, &HomeViewPresenter::inputsChanged);
-        // Only a change of the row's file itself can move it in or out of a folder; the marks,
-        // the facts and the download do not.
-        connect(file, &ResultListModel::dataChanged, this,
-                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                    if (roles.isEmpty() || roles.contains(ResultListModel::ShowsPathLineRole))
-                        emit inputsChanged();
-                });
+        // The list announces every mark and download of its row; only whether it holds a row, and
+        // whether that row has a folder line, matter here, and a change is told only when one of
+        // them moved (a change told for nothing would re-run the views' bindings mid-evaluation).
+        const auto read = [this] { readRecentFile(); };
+        connect(file, &ResultListModel::countChanged, this, read);
+        connect(file, &ResultListModel::modelReset, this, read);
+        connect(file, &ResultListModel::rowsInserted, this, read);
+        connect(file, &ResultListModel::rowsRemoved, this, read);
+        connect(file, &ResultListModel::dataChanged, this, read);
     }
+    readRecentFile(true);
+}
+
+void HomeViewPresenter::readRecentFile(bool announce)
+{
+    const bool has = m_recentFile && m_recentFile->count() > 0;
+    const bool hasFolder =
+        has && m_recentFile->data(m_recentFile->index(0), ResultListModel::ShowsPathLineRole).toBool();
+    if (!announce && has == m_hasRecentFile && hasFolder == m_recentFileHasFolder)
+        return;
+    m_hasRecentFile = has;
+    m_recentFileHasFolder = hasFolder;
     emit inputsChanged();
-}
-
-bool HomeViewPresenter::hasRecentFile() const
-{
-    return m_recentFile && m_recentFile->count() > 0;
-}
-
-bool HomeViewPresenter::recentFileHasFolder() const
-{
-    return hasRecentFile() && m_recentFile->data(m_recentFile->index(0), ResultListModel::ShowsPathLineRole).toBool();
 }
 
 } // namespace Pondwick

@@ -65,12 +65,17 @@ signals:
     void inputsChanged();
 
 private:
-    bool hasRecentFile() const;
-    bool recentFileHasFolder() const;
+    bool hasRecentFile() const { return m_hasRecentFile; }
+    bool recentFileHasFolder() const { return m_recentFileHasFolder; }
+    // Reads the two facts of the recent file the views use; tells a change when one moved (or
+    // always, when `announce`).
+    void readRecentFile(bool announce = false);
 
     AppModel::HomeView m_homeView = AppModel::HomeView::Start;
     AppModel::SearchStatusKind m_status = AppModel::SearchStatusKind::Idle;
     QPointer<ResultListModel> m_recentFile;
+    bool m_hasRecentFile = false;
+    bool m_recentFileHasFolder = false;
 };
 
 } // namespace Pondwick

@@ -11,7 +11,7 @@ namespace Pondwick::Gallery {
 // keyed by the Drive file's fields (id, name, mimeType, ownerName, ownerIsMe, the times, parentID,
 // webViewURL, size, hasDownloadTarget, uploadFolderID) with its folderPath and downloadState; the
 // marks the app model would give come from the properties below.
-class SampleResults : public ResultListModel {
+class SampleResults : public Pondwick::ResultListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY samplesChanged)

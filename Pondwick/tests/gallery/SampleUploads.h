@@ -8,7 +8,7 @@ namespace Pondwick::Gallery {
 
 // Upload rows for the gallery, drawn by the program's own list: `count` items of a fixed list, one
 // in each state, from the item `first` on; `copiedID` names the item whose link was just copied.
-class SampleUploads : public UploadListModel {
+class SampleUploads : public Pondwick::UploadListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int first MEMBER m_first NOTIFY samplesChanged)
