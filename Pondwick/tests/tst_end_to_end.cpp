@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <chrono>
@@ -664,10 +665,15 @@ void EndToEndTest::uploadsThroughTheFileDialog()
     QTRY_COMPARE_WITH_TIMEOUT(model.homeView(), AppModel::HomeView::Upload, patience);
     shoot(QStringLiteral("upload-tab"));
 
-    // Its button opens the desktop's file dialog; the user thinks better of it.
-    if (QQuickItem *button = view(QStringLiteral("uploadButton")))
+    // Its button opens the desktop's file dialog; the user thinks better of it. The click waits
+    // for the tab to be drawn: a hand aims at what it sees.
+    if (QQuickItem *button = view(QStringLiteral("uploadButton"))) {
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), patience);
+        QSignalSpy drawn(&m_app->panel(), &QQuickWindow::frameSwapped);
+        m_app->panel().update();
+        QTRY_VERIFY_WITH_TIMEOUT(drawn.count() > 0, patience);
         m_x->click(RunningApp::centerOnScreen(*button));
-    else
+    } else
         model.chooseFilesToUpload();
     const QString folder = QFileInfo(minutes).absolutePath();
     QVERIFY(answerFileDialog(folder, QString()));
