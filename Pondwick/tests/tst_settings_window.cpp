@@ -60,6 +60,7 @@ private slots:
     void secondShowBuildsNothingAndClosingHides();
     void accountPaneLooksTheAccountUpWhenItShows();
     void followsTheDesktopsLightOrDarkStyle();
+    void folderNamesShowAsWritten();
 
     void recorderKeys_data();
     void recorderKeys();
@@ -127,6 +128,34 @@ void SettingsWindowTest::firstOpeningShowsGeneralCentred()
              qPrintable(QStringLiteral("frame %1,%2").arg(window()->x()).arg(window()->y())));
     // Nothing is stored until the user picks a pane.
     QVERIFY(!h->store->value(settingsPaneKey).isValid());
+}
+
+void SettingsWindowTest::folderNamesShowAsWritten()
+{
+    // A download folder whose name reads as markup; the General pane names it in its folder row.
+    QTemporaryDir home;
+    const QString name = QStringLiteral("<u>Drive <img src=\"http://127.0.0.1:9/x\">");
+    const QString folder = home.filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    controller.reset();
+    ModelHarness::Options options;
+    options.chosenFolder = folder;
+    h = std::make_unique<ModelHarness>(options);
+    h->settings->setDownloadPlace(AppSettings::DownloadPlace::ChosenFolder);
+    makeController();
+    controller->show();
+    QVERIFY(window() && window()->isVisible());
+
+    QList<QQuickItem *> showing;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->isVisible() && item->property("text").toString().contains(QStringLiteral("<u>Drive")))
+            showing.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    QTRY_VERIFY((showing.clear(), collect(window()->contentItem()), !showing.isEmpty()));
+    for (QQuickItem *item : std::as_const(showing))
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
 void SettingsWindowTest::chosenPaneOpensNextTime()

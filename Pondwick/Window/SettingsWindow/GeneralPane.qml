@@ -86,15 +86,18 @@ SettingsForm {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 170)
                     text: pane.presenter.folderName
+                    // A folder's name is the user's: shown as written, never as markup.
+                    textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     opacity: 0.7
 
                     HoverHandler {
                         id: folderHover
                     }
-                    ToolTip.visible: folderHover.hovered && pane.presenter.folderHelp !== ""
-                    ToolTip.text: pane.presenter.folderHelp
-                    ToolTip.delay: 600
+                    HelpTag {
+                        text: pane.presenter.folderHelp
+                        shown: folderHover.hovered
+                    }
                 }
                 Button {
                     objectName: "chooseFolderButton"

@@ -42,12 +42,15 @@ Item {
             visible: text !== ""
             width: parent.width
             text: row.title
+            // Details can hold a folder's path or a message from Google: shown as written.
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Label {
             visible: text !== ""
             width: parent.width
             text: row.detail
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pointSize: Math.max(1, titleLabel.font.pointSize - 1)
             color: row.detailIsProblem ? row.problemColor : Qt.rgba(row.palette.windowText.r, row.palette.windowText.g, row.palette.windowText.b, 0.62)
