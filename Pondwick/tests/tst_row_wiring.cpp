@@ -5,10 +5,10 @@
 
 #include "OAuth/GoogleOAuthConfig.h"
 #include "Window/Panel/AppModelPresenter.h"
+#include "support/AccessiblePress.h"
 #include "support/ModelHarness.h"
 #include "support/ViewWindow.h"
 
-#include <QAccessible>
 #include <QPointer>
 #include <QtTest>
 
@@ -103,16 +103,6 @@ private:
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre.toPoint());
     }
-    // The accessibility press, as a screen reader gives it.
-    static bool pressAccessibly(QQuickItem *item)
-    {
-        QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;
-        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-            return false;
-        actions->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    }
     QQuickItem *downloadButton(const QString &id) const
     {
         return firstShown(row(id),
@@ -194,7 +184,7 @@ void RowWiringTest::resultRowFollowsItsFile()
     // The idle row's download button starts the download; the row follows it and stops it. A
     // pointer on the row turns the button into the chips, so it is pressed as a screen reader does.
     QVERIFY(downloadHelp(QStringLiteral("b")).startsWith(QStringLiteral("Download to the Downloads folder")));
-    QVERIFY(pressAccessibly(downloadButton(QStringLiteral("b"))));
+    QVERIFY(pressThroughAccessibility(downloadButton(QStringLiteral("b"))));
     QVERIFY(h.model->downloads()->state(QStringLiteral("b")));
     QCOMPARE(h.model->downloads()->state(QStringLiteral("b"))->kind, DownloadQueue::StateKind::Downloading);
     QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("b"));

@@ -5,6 +5,7 @@
 // A case is a name, the state it starts from and a member function; add one by adding a row to
 // input_data() (and a Start, when none fits).
 
+#include "support/AccessiblePress.h"
 #include "support/SmallDrive.h"
 #include "support/X11Program.h"
 
@@ -50,17 +51,6 @@ QQuickItem *findItem(QQuickItem *under, const std::function<bool(const QQuickIte
 bool isShown(const QQuickItem &item)
 {
     return item.isVisible() && item.width() > 0 && item.height() > 0 && item.opacity() > 0;
-}
-
-// A screen reader's press: the press action of the item's accessibility interface.
-bool pressThroughAccessibility(QQuickItem *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;
-    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-        return false;
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    return true;
 }
 
 QPoint centerOnScreen(const QQuickItem &item)
