@@ -11,14 +11,15 @@ namespace {
 using Test::ModelHarness;
 using Test::PanelHarness;
 
-SearchResult file(const QString &id, const QString &name, const QString &mimeType, const QString &owner)
+SearchResult file(const QString &id, const QString &name, const QString &mimeType, const QString &owner,
+                  QDate created = QDate(2026, 1, 12))
 {
     SearchResult result;
     result.id = id;
     result.name = name;
     result.mimeType = mimeType;
     result.owner = Person{owner, owner == QLatin1String("Ana Lima")};
-    result.createdTime = QDateTime(QDate(2026, 1, 12), QTime(9, 0), Qt::UTC);
+    result.createdTime = QDateTime(created, QTime(9, 0), Qt::UTC);
     result.viewedByMeTime = QDateTime(QDate(2026, 6, 15), QTime(9, 30), Qt::UTC);
     result.webViewURL = WebLink(QUrl(QStringLiteral("https://drive.google.com/file/d/") + id + QStringLiteral("/view")));
     return result;
@@ -41,13 +42,16 @@ SearchPage recentFiles()
 
 SearchPage budgetFiles()
 {
-    return pageOf({file(QStringLiteral("b1"), QStringLiteral("Budget 2026.xlsx"),
-                        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
-                        QStringLiteral("Ana Lima")),
+    SearchResult sheet = file(QStringLiteral("b1"), QStringLiteral("Budget 2026.xlsx"),
+                              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+                              QStringLiteral("Ana Lima"));
+    sheet.canDownload = true;
+    return pageOf({sheet,
                    file(QStringLiteral("b2"), QStringLiteral("Budget notes"),
-                        QStringLiteral("application/vnd.google-apps.document"), QStringLiteral("Rui Costa")),
+                        QStringLiteral("application/vnd.google-apps.document"), QStringLiteral("Rui Costa"),
+                        QDate(2025, 11, 3)),
                    file(QStringLiteral("b3"), QStringLiteral("Budget"), QStringLiteral("application/vnd.google-apps.folder"),
-                        QStringLiteral("Ana Lima"))});
+                        QStringLiteral("Ana Lima"), QDate(2024, 5, 20))});
 }
 
 std::unique_ptr<PanelHarness> harness(bool signInManager)
