@@ -5,7 +5,7 @@
 #include "Model/QuickAction.h"
 #include "Settings/AppSettings.h"
 #include "Window/Panel/AppModelPresenter.h"
-#include "Window/Results/ChipPresenter.h"
+#include "Window/Results/ChipList.h"
 #include "Platform/DesktopPreferences.h"
 #include "Window/Panel/PanelEffects.h"
 #include "Window/Panel/PanelLayout.h"
@@ -682,7 +682,7 @@ void SearchPanelViewTest::chipClicks()
     const int now = home ? int(model().homeView()) : int(model().fileType());
     const QStringList titles = [&] {
         QStringList all;
-        for (const auto &each : home ? ChipPresenter::homeChips() : ChipPresenter::filterChips())
+        for (const auto &each : home ? ChipList::homeChips() : ChipList::filterChips())
             all.append(each.title);
         return all;
     }();

@@ -52,9 +52,6 @@ Rectangle {
         function copyLink(id) {}
         function loadFolderPath(id) {}
     }
-    ListRowPresenter {
-        id: actionTable
-    }
     SampleResults {
         id: fakeResults
     }
@@ -75,7 +72,6 @@ Rectangle {
         property string returnTarget: ""
         readonly property QtObject recentFile: fakeRecentFile
         readonly property QtObject uploads: fakeUploads
-        readonly property var quickActions: actionTable.quickActions
         property string actionSelection: ""
         property string copiedLinkID: ""
         readonly property QtObject colors: QtObject {
