@@ -368,8 +368,11 @@ private:
                 if (entry.revents & (POLLERR | POLLNVAL))
                     mask |= CURL_CSELECT_ERR;
                 const auto it = m_sockets.find(entry.fd);
-                if (it != m_sockets.end() && (entry.revents & POLLIN))
+                if (it != m_sockets.end() && (entry.revents & POLLIN) && it->second.stalled) {
+                    // What the peer sent may reopen the window; the socket could take bytes before.
                     it->second.stalled = false;
+                    mask |= CURL_CSELECT_OUT;
+                }
                 if (!mask)
                     continue;
                 const qint64 before = (mask & CURL_CSELECT_OUT) ? bytesSent() : 0;
