@@ -301,6 +301,9 @@ private:
                 transfer->touch();
                 m_running.emplace(transfer->easy, transfer);
                 curl_multi_add_handle(m_multi, transfer->easy);
+                // A new stream on a shared connection has a window of its own.
+                for (auto &[socket, state] : m_sockets)
+                    state.stalled = false;
             }
             for (const auto &transfer : cancelling)
                 drop(transfer);
