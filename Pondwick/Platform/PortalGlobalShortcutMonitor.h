@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DesktopPortal.h"
 #include "Platform/GlobalShortcutMonitor.h"
 
 #include <QDBusConnection>
@@ -28,8 +29,8 @@ class PortalGlobalShortcutMonitor : public QObject, public GlobalShortcutMonitor
     Q_OBJECT
 
 public:
-    static inline const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-    static inline const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString &portalService = DesktopPortal::service;
+    static inline const QString &portalPath = DesktopPortal::path;
     static inline const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
     static inline const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
     static inline const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");

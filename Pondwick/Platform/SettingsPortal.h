@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DesktopPortal.h"
 #include "Platform/DesktopPreferences.h"
 
 #include <QDBusConnection>
@@ -19,8 +20,8 @@ class SettingsPortal : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-    static inline const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString &portalService = DesktopPortal::service;
+    static inline const QString &portalPath = DesktopPortal::path;
     static inline const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
     static inline const QString desktopNamespace = QStringLiteral("org.gnome.desktop.interface");
     static inline const QString animationsKey = QStringLiteral("enable-animations");
