@@ -207,7 +207,6 @@ void RowWiringTest::resultRowFollowsItsFile()
     QTRY_VERIFY(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
     h.opened.clear();
     click(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
-    QEXPECT_FAIL("", "a click on a folder name still reaches the row under it", Continue);
     QCOMPARE(h.opened, QList<QUrl>{*projects.webViewURL});
 
     // Another row selected by the model: its Copy Link chip copies by the row's id and turns to

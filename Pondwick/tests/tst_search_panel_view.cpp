@@ -8,7 +8,7 @@
 #include "Model/QuickAction.h"
 #include "Window/Panel/PanelEffects.h"
 #include "Window/Panel/SearchPanel.h"
-#include "Window/Results/ChipPresenter.h"
+#include "Window/Results/ChipList.h"
 
 #include "support/PanelHarness.h"
 #include "support/ViewWindow.h"
@@ -731,7 +731,7 @@ void SearchPanelViewTest::chipClicks()
     const int now = home ? int(model().homeView()) : int(model().fileType());
     const QStringList titles = [&] {
         QStringList all;
-        for (const auto &each : home ? ChipPresenter::homeChips() : ChipPresenter::filterChips())
+        for (const auto &each : home ? ChipList::homeChips() : ChipList::filterChips())
             all.append(each.title);
         return all;
     }();

@@ -97,14 +97,10 @@ Rectangle {
         function uploadFiles(urls, folderID, name) {}
         function loadFolderPath(id) {}
     }
-    ListRowPresenter {
-        id: actionTable
-    }
     QtObject {
         id: fakeApp
         readonly property QtObject model: fakeModel
         readonly property SampleResults recentFile: recentSample
-        readonly property var quickActions: actionTable.quickActions
         readonly property SampleResults results: recentResults
         readonly property string statusMessage: ""
         property string selection: ""
@@ -192,7 +188,7 @@ Rectangle {
         },
         State {
             name: "startActionSelected"
-            PropertyChanges { target: fakeApp; actionSelection: actionTable.quickActions[1].id }
+            PropertyChanges { target: fakeApp; actionSelection: "new-sheet" }
         },
         State {
             name: "startDragOverFolder"
