@@ -27,6 +27,8 @@ private slots:
     void shadowOnlyOutsideItsShape();
     void largeShadowIsASmallOneStretchedBetweenItsEnds_data();
     void largeShadowIsASmallOneStretchedBetweenItsEnds();
+    void shadowInAWindowIsItsImage_data();
+    void shadowInAWindowIsItsImage();
     void truncatedTextHelp();
     void resultsBackgroundOnlyInTheCompactView();
     void ringInAWindow();
@@ -191,6 +193,56 @@ void KitRenderingTest::largeShadowIsASmallOneStretchedBetweenItsEnds()
     const QImage middle = line(small, end);
     for (int at = end; at < end + longer; ++at)
         QVERIFY2(line(large, at) == middle, qPrintable(QString::number(at)));
+}
+
+void KitRenderingTest::shadowInAWindowIsItsImage_data()
+{
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QSizeF>("first");
+    QTest::addColumn<QSizeF>("then");
+    QTest::newRow("panel grows taller") << 30.0 << QSizeF(428, 334) << QSizeF(428, 863);
+    QTest::newRow("panel shrinks") << 30.0 << QSizeF(428, 863) << QSizeF(428, 334);
+    QTest::newRow("capsule grows wider") << 27.0 << QSizeF(300, 182) << QSizeF(936, 182);
+    QTest::newRow("too small to stretch") << 30.0 << QSizeF(200, 200) << QSizeF(230, 210);
+}
+
+void KitRenderingTest::shadowInAWindowIsItsImage()
+{
+    QFETCH(qreal, radius);
+    QFETCH(QSizeF, first);
+    QFETCH(QSizeF, then);
+    // Through the scene graph's software renderer on white, before and after a new size: every pixel
+    // is the full image's, ends and stretched middle alike.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow view;
+    view.setColor(Qt::white);
+    view.resize(then.expandedTo(first).toSize());
+    OuterShadowItem shadow(view.contentItem());
+    shadow.setRadius(radius);
+    shadow.setSize(first);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const QSizeF &size : {first, then}) {
+        shadow.setSize(size);
+        QImage expected(size.toSize(), QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, OuterShadowItem::render(size, radius, 64, 1));
+        const QImage drawn =
+            view.grabWindow().copy(QRect(QPoint(), size.toSize())).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), expected.size());
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("%1 x %2 at %3,%4: %5 for %6")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(drawn.pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)));
+            }
+        }
+    }
 }
 
 void KitRenderingTest::truncatedTextHelp()

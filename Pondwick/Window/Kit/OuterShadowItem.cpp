@@ -2,11 +2,17 @@
 
 #include "Window/Kit/RoundedShape.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace Pondwick {
 
@@ -73,11 +79,49 @@ QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale
     return layer;
 }
 
+// The blurred images of the last few shapes: items of one kind share one, and a shape that grows
+// or shrinks between its ends keeps its own.
+struct CachedLayers {
+    QSizeF size;
+    qreal radius;
+    qreal margin;
+    qreal scale;
+    QImage image;
+};
+
+QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale, const QRectF &shape)
+{
+    static QMutex lock;
+    static std::vector<CachedLayers> cache;
+    constexpr std::size_t kept = 8;
+    const QMutexLocker locked(&lock);
+    const auto found = std::find_if(cache.begin(), cache.end(), [&](const CachedLayers &entry) {
+        return entry.size == size && entry.radius == radius && entry.margin == margin && entry.scale == scale;
+    });
+    if (found != cache.end()) {
+        std::rotate(cache.begin(), found, found + 1);
+        return cache.front().image;
+    }
+    QImage image = renderLayers(size, RoundedShape::path(shape, radius), scale);
+    if (cache.size() == kept)
+        cache.pop_back();
+    cache.insert(cache.begin(), CachedLayers{size, radius, margin, scale, image});
+    return image;
+}
+
+// Nine image nodes over one texture, which this node owns: made and ended where the scene is drawn.
+class ShadowNode : public QSGNode {
+public:
+    std::unique_ptr<QSGTexture> texture;
+    qint64 imageKey = 0;
+    std::array<QSGImageNode *, 9> parts{};
+};
+
 } // namespace
 
-OuterShadowItem::OuterShadowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+OuterShadowItem::OuterShadowItem(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void OuterShadowItem::setRadius(qreal radius)
@@ -98,51 +142,103 @@ void OuterShadowItem::setMargin(qreal margin)
     update();
 }
 
-QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, qreal scale)
+OuterShadowItem::Pieces OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
     const QSize pixels = (size * scale).toSize();
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    if (pixels.isEmpty())
-        return layer;
     const QRectF shape = QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
-    if (shape.isEmpty())
-        return layer;
+    if (pixels.isEmpty() || shape.isEmpty()) {
+        QImage empty(pixels, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        return {empty};
+    }
     // Between the rounded corners, rows (and columns) beyond the blur's reach of either end are all
-    // alike: a large shadow is drawn smaller by a whole number of pixels each way and those rows and
-    // columns repeated, which gives the same pixels for a fraction of the work.
+    // alike: a large shadow is drawn smaller by a whole number of pixels each way, and one row and
+    // one column of it stand for those left out.
     const qreal corner = std::clamp<qreal>(radius, 0, std::min(shape.width(), shape.height()) / 2);
     const Stretch across(shape.left() + corner + blurReach, shape.right() - corner - blurReach, scale);
     const Stretch down(shape.top() + corner + lowestShadow + blurReach, shape.bottom() - corner - blurReach, scale);
-    const QRectF smaller = shape.adjusted(0, 0, -across.dropped, -down.dropped);
-    const QImage drawn = renderLayers(QSizeF(size.width() - across.dropped, size.height() - down.dropped),
-                                      RoundedShape::path(smaller, radius), scale);
-    if (across.dropped == 0 && down.dropped == 0)
-        return drawn;
+    const QSizeF smaller(size.width() - across.dropped, size.height() - down.dropped);
+    const QImage drawn =
+        cachedLayers(smaller, radius, margin, scale, shape.adjusted(0, 0, -across.dropped, -down.dropped));
     if (drawn.width() + across.skipped != pixels.width() || drawn.height() + down.skipped != pixels.height())
-        return renderLayers(size, RoundedShape::path(shape, radius), scale);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto *from = reinterpret_cast<const quint32 *>(drawn.constScanLine(down.source(y)));
+        return {cachedLayers(size, radius, margin, scale, shape)};
+    return {drawn, across.repeated, across.skipped, down.repeated, down.skipped};
+}
+
+QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, qreal scale)
+{
+    const Pieces parts = pieces(size, radius, margin, scale);
+    if (parts.extraColumns == 0 && parts.extraRows == 0)
+        return parts.image;
+    const QImage &drawn = parts.image;
+    QImage layer(parts.fullSize(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        const int source = y <= parts.row ? y : y <= parts.row + parts.extraRows ? parts.row : y - parts.extraRows;
+        const auto *from = reinterpret_cast<const quint32 *>(drawn.constScanLine(source));
         auto *to = reinterpret_cast<quint32 *>(layer.scanLine(y));
-        std::copy(from, from + across.repeated, to);
-        std::fill(to + across.repeated, to + across.repeated + across.skipped, from[across.repeated]);
-        std::copy(from + across.repeated, from + drawn.width(), to + across.repeated + across.skipped);
+        const int column = parts.column;
+        std::copy(from, from + column, to);
+        std::fill(to + column, to + column + parts.extraColumns + 1, from[column]);
+        std::copy(from + column + 1, from + drawn.width(), to + column + parts.extraColumns + 1);
     }
     return layer;
 }
 
-void OuterShadowItem::paint(QPainter *painter)
+void OuterShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *OuterShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (size() * scale).toSize();
-    if (m_cache.size() != pixels || m_cachedRadius != m_radius || m_cachedMargin != m_margin ||
-        m_cache.devicePixelRatio() != scale) {
-        m_cache = render(size(), m_radius, m_margin, scale);
-        m_cache.setDevicePixelRatio(scale);
-        m_cachedRadius = m_radius;
-        m_cachedMargin = m_margin;
+    const Pieces parts = pieces(size(), m_radius, m_margin, scale);
+    if (parts.image.isNull() || parts.image.size().isEmpty()) {
+        delete old;
+        return nullptr;
     }
-    painter->drawImage(QPointF(0, 0), m_cache);
+    auto *node = static_cast<ShadowNode *>(old);
+    if (!node) {
+        node = new ShadowNode;
+        for (QSGImageNode *&part : node->parts) {
+            part = window()->createImageNode();
+            // Whole pixels, copied: a stretched column stays that column.
+            part->setFiltering(QSGTexture::Nearest);
+            node->appendChildNode(part);
+        }
+    }
+    if (node->imageKey != parts.image.cacheKey()) {
+        node->texture.reset(window()->createTextureFromImage(parts.image));
+        node->imageKey = parts.image.cacheKey();
+        for (QSGImageNode *part : node->parts)
+            part->setTexture(node->texture.get());
+    }
+    // Each axis in three spans of the image: up to the stretched pixel, that pixel, and the rest.
+    const QSize image = parts.image.size();
+    const std::array<int, 4> sourceX{0, parts.column, parts.column + 1, image.width()};
+    const std::array<int, 4> targetX{0, parts.column, parts.column + 1 + parts.extraColumns,
+                                     image.width() + parts.extraColumns};
+    const std::array<int, 4> sourceY{0, parts.row, parts.row + 1, image.height()};
+    const std::array<int, 4> targetY{0, parts.row, parts.row + 1 + parts.extraRows, image.height() + parts.extraRows};
+    // The middle lies inside the shape, where nothing is drawn.
+    const bool emptyMiddle =
+        (parts.extraColumns > 0 || parts.extraRows > 0) && qAlpha(parts.image.pixel(parts.column, parts.row)) == 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            QSGImageNode *part = node->parts[std::size_t(row * 3 + column)];
+            const QRectF source(sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
+                                sourceY[row + 1] - sourceY[row]);
+            const QRectF target(targetX[column] / scale, targetY[row] / scale,
+                                (targetX[column + 1] - targetX[column]) / scale,
+                                (targetY[row + 1] - targetY[row]) / scale);
+            const bool shown = !source.isEmpty() && !(row == 1 && column == 1 && emptyMiddle);
+            part->setSourceRect(shown ? source : QRectF(0, 0, 1, 1));
+            part->setRect(shown ? target : QRectF());
+        }
+    }
+    return node;
 }
 
 } // namespace Pondwick

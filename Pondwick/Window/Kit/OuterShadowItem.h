@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // A drop shadow drawn only outside a rounded shape, so glass over the shape is not darkened. The shape
 // is the item less `margin` on every side; the shadow falls into that margin.
-class OuterShadowItem : public QQuickPaintedItem {
+//
+// Drawn as nine pieces of one small image, its middle row and column stretched: a new size only moves
+// the pieces, and the blur runs again only when the ends of the shadow change.
+class OuterShadowItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape; half its height or more gives a capsule.
@@ -17,6 +20,18 @@ class OuterShadowItem : public QQuickPaintedItem {
     Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY marginChanged)
 
 public:
+    // A shadow as a small image whose pixel column `column` stands for `extraColumns` + 1 alike
+    // columns, and its row `row` for `extraRows` + 1 alike rows.
+    struct Pieces {
+        QImage image;
+        int column = 0;
+        int extraColumns = 0;
+        int row = 0;
+        int extraRows = 0;
+
+        QSize fullSize() const { return image.size() + QSize(extraColumns, extraRows); }
+    };
+
     explicit OuterShadowItem(QQuickItem *parent = nullptr);
 
     qreal radius() const { return m_radius; }
@@ -24,21 +39,22 @@ public:
     qreal margin() const { return m_margin; }
     void setMargin(qreal margin);
 
-    void paint(QPainter *painter) override;
-
-    // The shadow of a shape of `radius` inset `margin` into a `size` area, at `scale` device pixels per point.
+    // The shadow of a shape of `radius` inset `margin` into a `size` area, at `scale` device pixels per
+    // point, as pieces; and the same drawn out in full.
+    static Pieces pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale);
     static QImage render(const QSizeF &size, qreal radius, qreal margin, qreal scale);
 
 signals:
     void radiusChanged();
     void marginChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
     qreal m_radius = 0;
     qreal m_margin = 64;
-    QImage m_cache;
-    qreal m_cachedRadius = -1;
-    qreal m_cachedMargin = -1;
 };
 
 } // namespace Pondwick
