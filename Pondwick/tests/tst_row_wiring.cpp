@@ -322,6 +322,12 @@ void RowWiringTest::rowsLayOutWithoutWarnings()
     QVERIFY(h.show(QStringLiteral("plans"), shown));
     QTRY_VERIFY(row(QStringLiteral("a")));
     settle();
+    // The large view widens the rows, and the normal view narrows them again.
+    m_view.root()->setWidth(width + 320);
+    settle();
+    m_view.root()->setWidth(width);
+    settle();
+    QVERIFY(withText(row(QStringLiteral("a")), folder));
 }
 
 QTEST_MAIN(RowWiringTest)
