@@ -3,12 +3,11 @@
 // the file chooser, the Start tab's most recent file has the result rows' menu and folder drop, and a
 // quick action runs from a click anywhere on its row or a screen reader's press.
 
-#include "Window/Panel/AppModelPresenter.h"
-#include "Window/Panel/PanelLayout.h"
 #include "support/AccessiblePress.h"
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
+#include "support/WindowPresenters.h"
 
 #include <QMimeData>
 #include <QQuickItem>
@@ -29,13 +28,15 @@ import Pondwick
 Column {
     id: root
     required property AppModelPresenter app
-    required property var layout
+    required property HomeViewPresenter home
+    required property ResultsAreaPresenter resultsArea
     width: 680
 
     HomeView {
         width: root.width
         app: root.app
-        layout: root.layout
+        presenter: root.home
+        areaPresenter: root.resultsArea
     }
     FilterChips {
         width: root.width
@@ -60,7 +61,9 @@ import Pondwick
 Item {
     id: root
     required property AppModelPresenter app
-    required property var layout
+    required property SearchFieldPresenter searchField
+    required property HomeViewPresenter home
+    required property ResultsAreaPresenter resultsArea
     property string dropFolderID
     width: 680
     height: 900
@@ -78,13 +81,15 @@ Item {
         width: root.width
         SearchField {
             width: root.width
-            model: root.app.model
+            presenter: root.searchField
         }
         HomeView {
             width: root.width
             app: root.app
-            layout: root.layout
-            panel: root
+            presenter: root.home
+            areaPresenter: root.resultsArea
+            dropFolderID: root.dropFolderID
+            onDropFolderMarked: id => root.dropFolderID = id
         }
     }
 }
@@ -93,10 +98,9 @@ Item {
 // The start screen in an active window of its own, as the window's root view holds it.
 class StartScreenWindow {
 public:
-    StartScreenWindow(AppModelPresenter *app, PanelLayout *layout)
+    explicit StartScreenWindow(WindowPresenters &presenters)
     {
-        if (!m_view.open(panelView, QSize(680, 900)) ||
-            !m_view.make({{"app", QVariant::fromValue(app)}, {"layout", QVariant::fromValue(layout)}}))
+        if (!m_view.open(panelView, QSize(680, 900)) || !m_view.make(presenters.properties()))
             qWarning("%s", qPrintable(m_view.errors()));
     }
 
@@ -173,29 +177,27 @@ private:
     QString selectedRow() const;
 
     std::unique_ptr<ModelHarness> m_harness;
-    std::unique_ptr<AppModelPresenter> m_app;
+    std::unique_ptr<WindowPresenters> m_presenters;
     ViewWindow m_view;
-    PanelLayout m_layout;
     QTemporaryDir m_dir;
 };
 
 void HomeViewTest::init()
 {
     m_harness = std::make_unique<ModelHarness>();
-    m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
+    m_presenters = std::make_unique<WindowPresenters>(m_harness->model.get());
 }
 
 void HomeViewTest::makeView()
 {
     QVERIFY2(m_view.open(view, QSize(680, 800)), qPrintable(m_view.errors()));
-    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}, {"layout", QVariant::fromValue(&m_layout)}}),
-             qPrintable(m_view.errors()));
+    QVERIFY2(m_view.make(m_presenters->properties({"app", "home", "resultsArea"})), qPrintable(m_view.errors()));
 }
 
 void HomeViewTest::cleanup()
 {
     m_view.close();
-    m_app.reset();
+    m_presenters.reset();
     m_harness.reset();
 }
 
@@ -334,7 +336,7 @@ void HomeViewTest::returnOnTheChosenTab()
     const auto calls = std::make_shared<int>(0);
     h.model->chooseFiles = [calls](std::stop_token token) { return chooseNothing(calls, std::move(token)); };
     QVERIFY(h.startSignedIn());
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
 
@@ -368,7 +370,7 @@ void HomeViewTest::recentFileMenu()
     QVERIFY(h.startSignedIn(pageOf({recent})));
     if (downloading)
         h.model->download(recent, false);
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
     QQuickItem *field = panel.window()->activeFocusItem();
@@ -409,7 +411,7 @@ void HomeViewTest::dropOnRecentFile()
 
     ModelHarness &h = *m_harness;
     QVERIFY(h.startSignedIn(pageOf({recentFile(kind), page({QStringLiteral("z")}).results.first()})));
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
     QQuickItem *row = panel.item(QStringLiteral("recentFileEntry"));
