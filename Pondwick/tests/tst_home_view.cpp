@@ -1,7 +1,9 @@
 // The start screen over the real app model, offscreen: the rows that Down walks are exactly the
 // rows each tab draws, a chip that is already chosen starts nothing, Return on the Upload tab opens
-// the file chooser, and the Start tab's most recent file has the result rows' menu and folder drop.
+// the file chooser, the Start tab's most recent file has the result rows' menu and folder drop, and a
+// quick action runs from a click anywhere on its row or a screen reader's press.
 
+#include "support/AccessiblePress.h"
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
@@ -164,6 +166,8 @@ private slots:
     void recentFileMenu();
     void dropOnRecentFile_data();
     void dropOnRecentFile();
+    void quickActionRuns_data();
+    void quickActionRuns();
 
 private:
     // Builds the view once the model is where the test wants it.
@@ -455,6 +459,43 @@ void HomeViewTest::dropOnRecentFile()
         QCOMPARE(mark(), QStringLiteral("other"));
         QVERIFY(!marked());
     }
+}
+
+void HomeViewTest::quickActionRuns_data()
+{
+    QTest::addColumn<int>("action");
+    // Where the click lands, across the row from its left edge; negative: a screen reader's press.
+    QTest::addColumn<double>("across");
+
+    QTest::newRow("the first, pressed by a screen reader") << 0 << -1.0;
+    QTest::newRow("the second, its middle") << 1 << 0.5;
+    QTest::newRow("the sixth, its key hint") << 5 << 0.95;
+    QTest::newRow("the third, the margin left of its highlight") << 2 << 0.005;
+}
+
+void HomeViewTest::quickActionRuns()
+{
+    QFETCH(int, action);
+    QFETCH(double, across);
+
+    ModelHarness &h = *m_harness;
+    QVERIFY(h.startSignedIn());
+    makeView();
+    settle();
+    const QuickAction &chosen = QuickAction::all().at(action);
+    const auto rows = shownItems(m_view.root(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("quickAction:") + chosen.id;
+    });
+    QCOMPARE(rows.size(), 1);
+    QQuickItem *row = rows.first();
+    h.opened.clear();
+    if (across < 0) {
+        QVERIFY(pressThroughAccessibility(row));
+    } else {
+        const QPointF at = row->mapToScene(QPointF(row->width() * across, row->height() / 2));
+        QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, at.toPoint());
+    }
+    QTRY_COMPARE(h.opened, QList<QUrl>{chosen.url});
 }
 
 QTEST_MAIN(HomeViewTest)

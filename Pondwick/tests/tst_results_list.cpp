@@ -149,6 +149,9 @@ private:
 void ResultsListTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The rows lay out without a warning from their views.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Bb]inding loop")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):.*\\.qml")));
     // One window and one engine for all: the views are compiled once.
     QVERIFY2(m_view.open(view, QSize(680, 1200)), qPrintable(m_view.errors()));
     QVERIFY2(m_view.activate(), qPrintable(m_view.errors()));
