@@ -459,10 +459,12 @@ void EndToEndTest::selectResult(const QString &id)
 {
     AppModel &model = m_app->model();
     if (view(QStringLiteral("searchField"))) {
-        // Down from the field through the rows, as the user does; the list is short here.
+        // Down from the field through the rows, as the user does; the list is short here. Each press
+        // is waited for, so a busy machine that delivers keys late does not run out of presses.
         for (int step = 0; step < resultIDs().size() + 1 && model.selection() != std::optional(id); ++step) {
+            const auto before = model.selection();
             m_x->tap({"DOWN"});
-            QTest::qWait(50);
+            (void)QTest::qWaitFor([&] { return model.selection() != before; }, 2000);
         }
         QCOMPARE(model.selection(), std::optional(id));
     } else {
