@@ -39,10 +39,14 @@ template<typename Work> double batch(int count, Work work)
 int readRows(const ResultListModel &rows, const QList<SearchResult> &results)
 {
     const QList<int> roles = rows.roleNames().keys();
+    const QDateTime now = QDateTime::currentDateTime();
     int valid = 0;
     for (const auto &result : results) {
+        ResultListModel::RowState state;
+        state.result = result;
+        state.now = now;
         for (const int role : roles)
-            valid += rows.value(result, role).isValid() ? 1 : 0;
+            valid += ResultListModel::display(state, role).isValid() ? 1 : 0;
     }
     return valid;
 }

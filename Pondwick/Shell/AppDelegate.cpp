@@ -34,7 +34,6 @@ AppDelegate::~AppDelegate()
     m_aboutWindow.reset();
     m_panelController.reset();
     m_commands.reset();
-    m_app.reset();
     m_model.reset();
     m_settings.reset();
 }
@@ -66,21 +65,16 @@ bool AppDelegate::finishLaunching()
     platform.store = m_environment.settingsStore;
     platform.makeBackdrop = [panel] { return std::make_unique<BackdropWindow>(panel); };
     platform.dialogs = m_services.fileDialogs;
+    platform.preferences = m_preferences.get();
     m_panelController = std::make_unique<SearchPanelController>(&model, std::move(platform));
 
-    m_app = std::make_unique<AppModelPresenter>(&model);
     m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
     m_settingsPortal->watchSessionPortal();
 
     m_engine = std::make_unique<QQmlEngine>();
     QmlFactory::keepOffline(*m_engine);
-    const bool hosted =
-        panel->hostRootItem(*m_engine, {
-                                           {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
-                                           {QStringLiteral("layout"), QVariant::fromValue(m_panelController->layout())},
-                                           {QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())},
-                                           {QStringLiteral("motion"), QVariant::fromValue(m_preferences.get())},
-                                       });
+    const bool hosted = panel->hostRootItem(
+        *m_engine, {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
     if (!hosted)
         return false;
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));

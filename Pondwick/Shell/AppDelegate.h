@@ -12,7 +12,6 @@
 #include "Shell/StatusItem.h"
 #include "Window/About/AboutWindow.h"
 #include "Window/Kit/WindowScheme.h"
-#include "Window/Panel/AppModelPresenter.h"
 #include "Window/Menus/MenuCommands.h"
 #include "Window/Panel/SearchPanelController.h"
 #include "Window/SettingsWindow/SettingsWindowController.h"
@@ -99,7 +98,6 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
-    std::unique_ptr<AppModelPresenter> m_app;
     std::unique_ptr<DesktopPreferences> m_preferences;
     std::unique_ptr<SettingsPortal> m_settingsPortal;
     std::unique_ptr<WindowScheme> m_aboutScheme;

@@ -350,6 +350,8 @@ void EndToEndTest::initTestCase()
     if (!qEnvironmentVariableIsSet("PONDWICK_PRIVATE_KEYRING"))
         QSKIP("needs the private keyring that ./dev test starts");
     FakeGoogleServer::trustCertificate();
+    // Search after search, the window's views lay out in one pass.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Bb]inding loop")));
 
     m_drive = std::make_unique<SmallDrive>();
     SmallDrive &drive = *m_drive;

@@ -2,15 +2,16 @@
 // their look, what each tab shows, the Start tab's top entry, and where a chip takes clicks.
 
 #include "Window/Kit/CapsuleHitArea.h"
-#include "Window/Results/ChipPresenter.h"
+#include "Window/Results/ChipList.h"
 #include "Window/Start/HomeViewPresenter.h"
+#include "support/ChangedRows.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace Pondwick;
 
-using Chip = ChipPresenter::Chip;
+using Chip = ChipList::Chip;
 using HomeView = AppModel::HomeView;
 using Status = AppModel::SearchStatusKind;
 using TopEntry = HomeViewPresenter::TopEntry;
@@ -54,12 +55,12 @@ void HomePresentersTest::chipRows_data()
     QTest::addColumn<QList<Chip>>("chips");
     QTest::addColumn<QList<Chip>>("expected");
 
-    QTest::newRow("home: the tabs in order") << ChipPresenter::homeChips()
+    QTest::newRow("home: the tabs in order") << ChipList::homeChips()
                                              << QList<Chip>{{int(HomeView::Start), "Start"},
                                                             {int(HomeView::ContinueWork), "Continue"},
                                                             {int(HomeView::Upload), "Upload"}};
     QTest::newRow("filter: every file type in order")
-        << ChipPresenter::filterChips()
+        << ChipList::filterChips()
         << QList<Chip>{{int(FileTypeFilter::All), "All"},       {int(FileTypeFilter::Docs), "Docs"},
                        {int(FileTypeFilter::Sheets), "Sheets"}, {int(FileTypeFilter::Slides), "Slides"},
                        {int(FileTypeFilter::Pdfs), "PDFs"},     {int(FileTypeFilter::Folders), "Folders"}};
@@ -74,31 +75,44 @@ void HomePresentersTest::chipRows()
 
 void HomePresentersTest::chipLook_data()
 {
-    QTest::addColumn<bool>("selected");
-    QTest::addColumn<double>("text");
-    QTest::addColumn<double>("fill");
+    QTest::addColumn<ChipList::Kind>("kind");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("now");
+    // The rows that change, in order.
+    QTest::addColumn<QList<int>>("changed");
 
-    QTest::newRow("chosen") << true << 1.0 << 0.3;
-    QTest::newRow("not chosen") << false << 0.85 << 0.12;
+    QTest::newRow("tabs: Start to Upload")
+        << ChipList::Kind::HomeTabs << int(HomeView::Start) << int(HomeView::Upload) << QList<int>{0, 2};
+    QTest::newRow("types: All to PDFs")
+        << ChipList::Kind::FileTypes << int(FileTypeFilter::All) << int(FileTypeFilter::Pdfs) << QList<int>{0, 4};
+    QTest::newRow("types: the same again") << ChipList::Kind::FileTypes << int(FileTypeFilter::Docs)
+                                           << int(FileTypeFilter::Docs) << QList<int>{};
 }
 
 void HomePresentersTest::chipLook()
 {
-    QFETCH(bool, selected);
-    QFETCH(double, text);
-    QFETCH(double, fill);
+    QFETCH(ChipList::Kind, kind);
+    QFETCH(int, before);
+    QFETCH(int, now);
+    QFETCH(QList<int>, changed);
 
-    ChipPresenter chip;
-    chip.setIsSelected(!selected);
-    QSignalSpy changed(&chip, &ChipPresenter::isSelectedChanged);
-    chip.setIsSelected(selected);
-    chip.setIsSelected(selected); // the same value again is no change
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(chip.textOpacity(), text);
-    QCOMPARE(chip.fillOpacity(), fill);
-    QCOMPARE(chip.heightValue(), 32.0);
-    QCOMPARE(chip.paddingValue(), 15.0);
-    QCOMPARE(chip.fontSizeValue(), 15);
+    ChipList list;
+    list.setKind(kind);
+    list.setCurrent(before);
+    QCOMPARE(list.rowCount(), ChipList::chips(kind).size());
+    const Test::ChangedRows rows(&list);
+    list.setCurrent(now);
+    QCOMPARE(rows.rows(), changed);
+
+    // Exactly the chip of the value now is chosen, brighter than the others.
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex index = list.index(row);
+        const bool chosen = index.data(ChipList::ValueRole).toInt() == now;
+        QCOMPARE(index.data(ChipList::IsSelectedRole).toBool(), chosen);
+        QCOMPARE(index.data(ChipList::TextOpacityRole).toDouble(), chosen ? 1.0 : 0.85);
+        QCOMPARE(index.data(ChipList::FillOpacityRole).toDouble(), chosen ? 0.3 : 0.12);
+        QCOMPARE(index.data(ChipList::TitleRole).toString(), ChipList::chips(kind).at(row).title);
+    }
 }
 
 void HomePresentersTest::tabContent_data()

@@ -1,12 +1,13 @@
 // The start screen over the real app model, offscreen: the rows that Down walks are exactly the
 // rows each tab draws, a chip that is already chosen starts nothing, Return on the Upload tab opens
-// the file chooser, and the Start tab's most recent file has the result rows' menu and folder drop.
+// the file chooser, the Start tab's most recent file has the result rows' menu and folder drop, and a
+// quick action runs from a click anywhere on its row or a screen reader's press.
 
-#include "Window/Panel/AppModelPresenter.h"
-#include "Window/Panel/PanelLayout.h"
+#include "support/AccessiblePress.h"
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
+#include "support/WindowPresenters.h"
 
 #include <QMimeData>
 #include <QQuickItem>
@@ -27,13 +28,15 @@ import Pondwick
 Column {
     id: root
     required property AppModelPresenter app
-    required property var layout
+    required property HomeViewPresenter home
+    required property ResultsAreaPresenter resultsArea
     width: 680
 
     HomeView {
         width: root.width
         app: root.app
-        layout: root.layout
+        presenter: root.home
+        areaPresenter: root.resultsArea
     }
     FilterChips {
         width: root.width
@@ -58,7 +61,9 @@ import Pondwick
 Item {
     id: root
     required property AppModelPresenter app
-    required property var layout
+    required property SearchFieldPresenter searchField
+    required property HomeViewPresenter home
+    required property ResultsAreaPresenter resultsArea
     property string dropFolderID
     width: 680
     height: 900
@@ -76,13 +81,15 @@ Item {
         width: root.width
         SearchField {
             width: root.width
-            model: root.app.model
+            presenter: root.searchField
         }
         HomeView {
             width: root.width
             app: root.app
-            layout: root.layout
-            panel: root
+            presenter: root.home
+            areaPresenter: root.resultsArea
+            dropFolderID: root.dropFolderID
+            onDropFolderMarked: id => root.dropFolderID = id
         }
     }
 }
@@ -91,10 +98,9 @@ Item {
 // The start screen in an active window of its own, as the window's root view holds it.
 class StartScreenWindow {
 public:
-    StartScreenWindow(AppModelPresenter *app, PanelLayout *layout)
+    explicit StartScreenWindow(WindowPresenters &presenters)
     {
-        if (!m_view.open(panelView, QSize(680, 900)) ||
-            !m_view.make({{"app", QVariant::fromValue(app)}, {"layout", QVariant::fromValue(layout)}}))
+        if (!m_view.open(panelView, QSize(680, 900)) || !m_view.make(presenters.properties()))
             qWarning("%s", qPrintable(m_view.errors()));
     }
 
@@ -160,6 +166,8 @@ private slots:
     void recentFileMenu();
     void dropOnRecentFile_data();
     void dropOnRecentFile();
+    void quickActionRuns_data();
+    void quickActionRuns();
 
 private:
     // Builds the view once the model is where the test wants it.
@@ -169,29 +177,27 @@ private:
     QString selectedRow() const;
 
     std::unique_ptr<ModelHarness> m_harness;
-    std::unique_ptr<AppModelPresenter> m_app;
+    std::unique_ptr<WindowPresenters> m_presenters;
     ViewWindow m_view;
-    PanelLayout m_layout;
     QTemporaryDir m_dir;
 };
 
 void HomeViewTest::init()
 {
     m_harness = std::make_unique<ModelHarness>();
-    m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
+    m_presenters = std::make_unique<WindowPresenters>(m_harness->model.get());
 }
 
 void HomeViewTest::makeView()
 {
     QVERIFY2(m_view.open(view, QSize(680, 800)), qPrintable(m_view.errors()));
-    QVERIFY2(m_view.make({{"app", QVariant::fromValue(m_app.get())}, {"layout", QVariant::fromValue(&m_layout)}}),
-             qPrintable(m_view.errors()));
+    QVERIFY2(m_view.make(m_presenters->properties({"app", "home", "resultsArea"})), qPrintable(m_view.errors()));
 }
 
 void HomeViewTest::cleanup()
 {
     m_view.close();
-    m_app.reset();
+    m_presenters.reset();
     m_harness.reset();
 }
 
@@ -330,7 +336,7 @@ void HomeViewTest::returnOnTheChosenTab()
     const auto calls = std::make_shared<int>(0);
     h.model->chooseFiles = [calls](std::stop_token token) { return chooseNothing(calls, std::move(token)); };
     QVERIFY(h.startSignedIn());
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
 
@@ -364,7 +370,7 @@ void HomeViewTest::recentFileMenu()
     QVERIFY(h.startSignedIn(pageOf({recent})));
     if (downloading)
         h.model->download(recent, false);
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
     QQuickItem *field = panel.window()->activeFocusItem();
@@ -405,7 +411,7 @@ void HomeViewTest::dropOnRecentFile()
 
     ModelHarness &h = *m_harness;
     QVERIFY(h.startSignedIn(pageOf({recentFile(kind), page({QStringLiteral("z")}).results.first()})));
-    StartScreenWindow panel(m_app.get(), &m_layout);
+    StartScreenWindow panel(*m_presenters);
     QVERIFY(panel.ready());
     panel.settle();
     QQuickItem *row = panel.item(QStringLiteral("recentFileEntry"));
@@ -453,6 +459,43 @@ void HomeViewTest::dropOnRecentFile()
         QCOMPARE(mark(), QStringLiteral("other"));
         QVERIFY(!marked());
     }
+}
+
+void HomeViewTest::quickActionRuns_data()
+{
+    QTest::addColumn<int>("action");
+    // Where the click lands, across the row from its left edge; negative: a screen reader's press.
+    QTest::addColumn<double>("across");
+
+    QTest::newRow("the first, pressed by a screen reader") << 0 << -1.0;
+    QTest::newRow("the second, its middle") << 1 << 0.5;
+    QTest::newRow("the sixth, its key hint") << 5 << 0.95;
+    QTest::newRow("the third, the margin left of its highlight") << 2 << 0.005;
+}
+
+void HomeViewTest::quickActionRuns()
+{
+    QFETCH(int, action);
+    QFETCH(double, across);
+
+    ModelHarness &h = *m_harness;
+    QVERIFY(h.startSignedIn());
+    makeView();
+    settle();
+    const QuickAction &chosen = QuickAction::all().at(action);
+    const auto rows = shownItems(m_view.root(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("quickAction:") + chosen.id;
+    });
+    QCOMPARE(rows.size(), 1);
+    QQuickItem *row = rows.first();
+    h.opened.clear();
+    if (across < 0) {
+        QVERIFY(pressThroughAccessibility(row));
+    } else {
+        const QPointF at = row->mapToScene(QPointF(row->width() * across, row->height() / 2));
+        QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, at.toPoint());
+    }
+    QTRY_COMPARE(h.opened, QList<QUrl>{chosen.url});
 }
 
 QTEST_MAIN(HomeViewTest)

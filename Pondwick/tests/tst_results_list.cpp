@@ -2,12 +2,11 @@
 // root view holds them: the rows the list draws are the rows the keys walk, the selection stays in view, a
 // folder row takes drops for its folder, and a result's menu runs its commands inside the window.
 
-#include "Window/Panel/AppModelPresenter.h"
-#include "Window/Panel/PanelLayout.h"
 
 #include "support/ModelHarness.h"
 #include "support/ResultRowInput.h"
 #include "support/ViewWindow.h"
+#include "support/WindowPresenters.h"
 
 #include <QMimeData>
 #include <QtTest>
@@ -32,7 +31,7 @@ import Pondwick
 Item {
     id: root
     required property AppModelPresenter app
-    required property var layout
+    required property ResultsAreaPresenter resultsArea
     property string dropFolderID
     width: 680
     height: 1200
@@ -52,7 +51,7 @@ Item {
         width: root.width
         visible: !root.app.model.isHome
         app: root.app
-        layout: root.layout
+        presenter: root.resultsArea
         dropFolderID: root.dropFolderID
         onDropFolderMarked: id => root.dropFolderID = id
     }
@@ -60,7 +59,7 @@ Item {
         width: root.width
         visible: root.app.model.isHome && root.app.model.homeView === AppModel.ContinueWork
         app: root.app
-        layout: root.layout
+        presenter: root.resultsArea
         dropFolderID: root.dropFolderID
         onDropFolderMarked: id => root.dropFolderID = id
     }
@@ -141,8 +140,7 @@ private:
     QObject *menu() const;
 
     std::unique_ptr<ModelHarness> m_harness;
-    std::unique_ptr<AppModelPresenter> m_app;
-    std::unique_ptr<PanelLayout> m_layout;
+    std::unique_ptr<WindowPresenters> m_presenters;
     ViewWindow m_view;
     std::unique_ptr<QMimeData> m_dragged;
     QTemporaryDir m_dir;
@@ -151,6 +149,9 @@ private:
 void ResultsListTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The rows lay out without a warning from their views.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Bb]inding loop")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):.*\\.qml")));
     // One window and one engine for all: the views are compiled once.
     QVERIFY2(m_view.open(view, QSize(680, 1200)), qPrintable(m_view.errors()));
     QVERIFY2(m_view.activate(), qPrintable(m_view.errors()));
@@ -164,13 +165,8 @@ void ResultsListTest::cleanupTestCase()
 void ResultsListTest::init()
 {
     m_harness = std::make_unique<ModelHarness>();
-    m_app = std::make_unique<AppModelPresenter>(m_harness->model.get());
-    m_layout = std::make_unique<PanelLayout>();
-    QVERIFY2(m_view.make({
-                 {QStringLiteral("app"), QVariant::fromValue(m_app.get())},
-                 {QStringLiteral("layout"), QVariant::fromValue(m_layout.get())},
-             }),
-             qPrintable(m_view.errors()));
+    m_presenters = std::make_unique<WindowPresenters>(m_harness->model.get());
+    QVERIFY2(m_view.make(m_presenters->properties({"app", "resultsArea"})), qPrintable(m_view.errors()));
     QVERIFY2(m_view.activate(), qPrintable(m_view.errors()));
 }
 
@@ -178,8 +174,7 @@ void ResultsListTest::cleanup()
 {
     m_dragged.reset();
     m_view.clear();
-    m_layout.reset();
-    m_app.reset();
+    m_presenters.reset();
     m_harness.reset();
 }
 

@@ -1,7 +1,8 @@
 // The rows over the app model as the window connects them, offscreen: a result row follows its
 // file's download and folder path through the list's roles, and its clicks reach the list's model
 // by the row's id; an upload row's buttons reach the queue and the model by the item's id, and its
-// stop ring stays one control while progress arrives.
+// stop ring stays one control while progress arrives. Rows of long names and paths lay out, search
+// after search, without a warning from their views.
 
 #include "OAuth/GoogleOAuthConfig.h"
 #include "Window/Panel/AppModelPresenter.h"
@@ -83,11 +84,14 @@ class RowWiringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void resultRowFollowsItsFile();
     void uploadRowButtonsReachTheQueue();
     void uploadStopKeepsItsPlaceWhileProgressArrives();
+    void rowsLayOutWithoutWarnings_data();
+    void rowsLayOutWithoutWarnings();
 
 private:
     QQuickItem *row(const QString &id) const
@@ -156,6 +160,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+void RowWiringTest::initTestCase()
+{
+    // A row's widths must settle in one pass: a binding that feeds itself warns.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Bb]inding loop")));
+}
+
 void RowWiringTest::init()
 {
     QVERIFY(m_dir.isValid());
@@ -207,7 +217,6 @@ void RowWiringTest::resultRowFollowsItsFile()
     QTRY_VERIFY(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
     h.opened.clear();
     click(withText(row(QStringLiteral("a")), QStringLiteral("Projects")));
-    QEXPECT_FAIL("", "a click on a folder name still reaches the row under it", Continue);
     QCOMPARE(h.opened, QList<QUrl>{*projects.webViewURL});
 
     // Another row selected by the model: its Copy Link chip copies by the row's id and turns to
@@ -272,6 +281,53 @@ void RowWiringTest::uploadStopKeepsItsPlaceWhileProgressArrives()
                      0.5) < 0.01);
     click(stop);
     QTRY_VERIFY(!h.model->uploads()->items().at(0).state.isActive());
+}
+
+void RowWiringTest::rowsLayOutWithoutWarnings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("width");
+    const QString longName = QStringLiteral("A very long file name that goes on and on past the end of the row.pdf");
+    const QString longFolder = QStringLiteral("A folder with a name too long for the path line to hold whole");
+    QTest::newRow("short") << QStringLiteral("a.pdf") << QStringLiteral("Projects") << 680;
+    QTest::newRow("long name") << longName << QStringLiteral("Projects") << 680;
+    QTest::newRow("long folder") << QStringLiteral("a.pdf") << longFolder << 680;
+    QTest::newRow("long both") << longName << longFolder << 680;
+    QTest::newRow("long both, narrow") << longName << longFolder << 360;
+}
+
+void RowWiringTest::rowsLayOutWithoutWarnings()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(int, width);
+    ModelHarness &h = *m_harness;
+    m_view.root()->setWidth(width);
+    QVERIFY(h.startSignedIn());
+    SearchPage shown;
+    shown.results = {file(QStringLiteral("a"), QStringLiteral("f1")), file(QStringLiteral("b"), QStringLiteral("f1"))};
+    shown.results[0].name = name;
+    QVERIFY(h.show(QStringLiteral("plan"), shown));
+    QTRY_VERIFY(row(QStringLiteral("a")));
+    h.model->loadFolderPath(QStringLiteral("a"));
+    QVERIFY(ModelHarness::eventually([&] { return h.search->folders.size() == 1; }));
+    FolderInfo info;
+    info.name = folder;
+    info.webViewURL = QUrl(QStringLiteral("https://drive.google.com/drive/folders/f1"));
+    h.search->folders.at(0).resolve(std::optional(info));
+    QTRY_VERIFY(withText(row(QStringLiteral("a")), folder));
+    settle();
+    // Another search builds the rows again.
+    QVERIFY(h.show(QStringLiteral("plans"), shown));
+    QTRY_VERIFY(row(QStringLiteral("a")));
+    settle();
+    // The large view widens the rows, and the normal view narrows them again.
+    m_view.root()->setWidth(width + 320);
+    settle();
+    m_view.root()->setWidth(width);
+    settle();
+    QVERIFY(withText(row(QStringLiteral("a")), folder));
 }
 
 QTEST_MAIN(RowWiringTest)

@@ -104,17 +104,22 @@ void SearchPanelRulesTest::footerFollowsItsInputs()
 {
     FooterPresenter footer;
     QSignalSpy changed(&footer, &FooterPresenter::noteChanged);
-    footer.setStatus(Status::Loaded);
-    footer.setHasResults(true);
-    footer.setSearchedFileText(true);
+    FooterPresenter::State state;
+    state.status = Status::Loaded;
+    state.hasResults = true;
+    state.searchedFileText = true;
+    footer.setState(state);
     QCOMPARE(footer.note(), FooterPresenter::fallbackRemark());
     // A download's note replaces the remark; a later open clears the note and the remark returns.
-    footer.setOpenNote(QStringLiteral("Saved to Downloads."));
+    state.openNote = QStringLiteral("Saved to Downloads.");
+    footer.setState(state);
     QCOMPARE(footer.note(), QStringLiteral("Saved to Downloads."));
-    footer.setOpenNote(QString());
+    state.openNote.reset();
+    footer.setState(state);
     QCOMPARE(footer.note(), FooterPresenter::fallbackRemark());
     QCOMPARE(changed.size(), 3);
-    footer.setIncompleteSearch(true);
+    state.incompleteSearch = true;
+    footer.setState(state);
     QCOMPARE(changed.size(), 3);
 }
 

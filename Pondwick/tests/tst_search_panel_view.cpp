@@ -1,20 +1,16 @@
-// The search window's root view over stand-ins for the model and the controller, offscreen: the view
-// each account state shows and the height it reports, the open and close effect, drops, the sign-in
-// views and the search field's keys.
+// The search window's root view over the real app model among fakes and the window's controller
+// with a fake window, offscreen: the view each account state shows and the height it reports, the
+// open and close effect, drops, the sign-in views and the search field's keys.
 
+#include "Drive/DriveSearchError.h"
+#include "Model/ErrorMessages.h"
+#include "Model/GoogleColor.h"
 #include "Model/QuickAction.h"
-#include "Settings/AppSettings.h"
-#include "Window/Panel/AppModelPresenter.h"
-#include "Window/Results/ChipPresenter.h"
-#include "Platform/DesktopPreferences.h"
 #include "Window/Panel/PanelEffects.h"
-#include "Window/Panel/PanelLayout.h"
-#include "Window/Results/ResultListModel.h"
 #include "Window/Panel/SearchPanel.h"
-#include "Window/Panel/SearchPanelController.h"
+#include "Window/Results/ChipList.h"
 
-#include "support/FakeAppModel.h"
-#include "support/FakePanelController.h"
+#include "support/PanelHarness.h"
 #include "support/ViewWindow.h"
 
 #include <QAccessible>
@@ -24,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -35,40 +32,6 @@ using Account = AppModel::Account;
 
 namespace {
 
-// Each property and method of the stand-in that the real type lacks, or has with another type.
-QStringList mismatches(const QMetaObject &fake, const QMetaObject &real)
-{
-    QStringList found;
-    const auto isObjectPointer = [](QMetaType type) { return type.flags().testFlag(QMetaType::PointerToQObject); };
-    for (int i = QObject::staticMetaObject.propertyCount(); i < fake.propertyCount(); ++i) {
-        const QMetaProperty property = fake.property(i);
-        const int index = real.indexOfProperty(property.name());
-        if (index < 0) {
-            found.append(QStringLiteral("no property ") + QLatin1String(property.name()));
-            continue;
-        }
-        const QMetaProperty match = real.property(index);
-        const bool sameType = match.metaType() == property.metaType() ||
-                              (isObjectPointer(match.metaType()) && isObjectPointer(property.metaType()));
-        if (!sameType)
-            found.append(QStringLiteral("property %1 is %2").arg(property.name(), match.metaType().name()));
-        if (property.isWritable() && !match.isWritable())
-            found.append(QStringLiteral("property %1 is read-only").arg(property.name()));
-        if (property.hasNotifySignal() &&
-            (!match.hasNotifySignal() || match.notifySignal().name() != property.notifySignal().name()))
-            found.append(QStringLiteral("property %1 notifies otherwise").arg(property.name()));
-    }
-    for (int i = QObject::staticMetaObject.methodCount(); i < fake.methodCount(); ++i) {
-        const QMetaMethod method = fake.method(i);
-        const int index = real.indexOfMethod(method.methodSignature().constData());
-        if (index < 0)
-            found.append(QStringLiteral("no method ") + QLatin1String(method.methodSignature()));
-        else if (real.method(index).returnMetaType() != method.returnMetaType())
-            found.append(QStringLiteral("method %1 returns otherwise").arg(method.methodSignature()));
-    }
-    return found;
-}
-
 // Positions what waits to be positioned (the columns do it before the next frame), innermost first,
 // without drawing a frame.
 void layOut(QQuickItem *item)
@@ -78,14 +41,42 @@ void layOut(QQuickItem *item)
     item->ensurePolished();
 }
 
-QMimeData *files(int count)
+ModelHarness::Options withSignIn()
 {
-    auto *data = new QMimeData;
-    QList<QUrl> urls;
-    for (int i = 1; i <= count; ++i)
-        urls.append(QUrl::fromLocalFile(QStringLiteral("/home/user/file%1.pdf").arg(i)));
-    data->setUrls(urls);
-    return data;
+    return {};
+}
+
+// The model's state that the keys and clicks change, one "name=value" each.
+QStringList stateOf(const ModelHarness &h)
+{
+    const AppModel &model = *h.model;
+    const auto key = [](auto value) { return QLatin1String(QMetaEnum::fromType<decltype(value)>().valueToKey(int(value))); };
+    return {QStringLiteral("selection=") + model.selection().value_or(QString()),
+            QStringLiteral("rowAction=") + key(model.rowAction()),
+            QStringLiteral("mode=") + key(model.mode()),
+            QStringLiteral("fileType=") + key(model.fileType()),
+            QStringLiteral("homeView=") + key(model.homeView()),
+            QStringLiteral("query=") + model.query(),
+            QStringLiteral("opened=%1").arg(h.opened.size()),
+            QStringLiteral("presented=%1").arg(model.panelPresented() ? QStringLiteral("true") : QStringLiteral("false"))};
+}
+
+// The entries of `after` that differ from `before`.
+QStringList changes(const QStringList &before, const QStringList &after)
+{
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after.at(i) != before.value(i))
+            changed.append(after.at(i));
+    }
+    return changed;
+}
+
+// The file chooser: counts its calls and chooses nothing.
+QCoro::Task<QStringList> chooseNothing(std::shared_ptr<int> calls, std::stop_token)
+{
+    ++*calls;
+    co_return QStringList();
 }
 
 } // namespace
@@ -99,8 +90,6 @@ private slots:
     void init();
     void cleanup();
 
-    void standInsHaveTheRealNames_data();
-    void standInsHaveTheRealNames();
     void viewByAccount_data();
     void viewByAccount();
     void closingEffect_data();
@@ -127,7 +116,13 @@ private slots:
     void dropOnTheUploadTabUploadsOnce();
 
 private:
-    FakeAppModel &model() { return m_app->fakeModel; }
+    // The window's root view over a new model and controller.
+    void makeView(ModelHarness::Options options = withSignIn());
+    // The model in that account state: checking until the saved sign-in is answered, signed in
+    // with two recent files on the start screen.
+    bool reach(Account account);
+    AppModel &model() const { return m_panel->model(); }
+    ModelHarness &harness() const { return m_panel->harness; }
     QQuickItem *item(const char *name) const { return m_root->findChild<QQuickItem *>(QLatin1String(name)); }
     QQuickItem *content() const { return item("content"); }
     // The first item, depth first, drawn and of that name; rows that repeaters make are found too.
@@ -135,11 +130,12 @@ private:
     {
         return firstShown(m_root.get(), [&](QQuickItem *item) { return item->objectName() == name; });
     }
-    // The last height reported, once the layout has settled.
+    // The window's height, once the layout has settled and the controller applied the last report.
     double reportedHeight() const
     {
         layOut(m_root.get());
-        return m_controller->heights.isEmpty() ? -1 : m_controller->heights.last();
+        m_panel->desktop->turn();
+        return m_panel->window->frame().height();
     }
     // Sends a key to the focused item; whether some item took it.
     bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false,
@@ -147,15 +143,15 @@ private:
     // Drags the files over the content's middle, and drops them there when `drops`.
     void drag(int count, bool drops);
     void leave();
+    QMimeData *files(int count) const;
     QPointF contentMiddle() const;
     // A left click in the middle of the item, once the layout has settled.
     void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    // The uploads queued, each "name to destination".
+    QStringList uploads() const;
 
-    QStringList m_calls;
-    std::unique_ptr<FakeAppPresenter> m_app;
-    std::unique_ptr<FakePanelController> m_controller;
-    std::unique_ptr<PanelLayout> m_layout;
-    std::unique_ptr<DesktopPreferences> m_motion;
+    QTemporaryDir m_dir;
+    std::unique_ptr<PanelHarness> m_panel;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickItem> m_root;
@@ -180,20 +176,18 @@ void SearchPanelViewTest::cleanupTestCase()
 
 void SearchPanelViewTest::init()
 {
-    m_calls.clear();
-    m_app = std::make_unique<FakeAppPresenter>();
-    model().calls = &m_calls;
-    m_controller = std::make_unique<FakePanelController>();
-    m_controller->calls = &m_calls;
-    m_layout = std::make_unique<PanelLayout>();
-    m_motion = std::make_unique<DesktopPreferences>();
+    makeView();
+}
+
+void SearchPanelViewTest::makeView(ModelHarness::Options options)
+{
+    m_root.reset();
+    m_panel.reset();
+    m_panel = std::make_unique<PanelHarness>(QList<ScreenArea>{{QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080)}},
+                                             QPointF(900, 500), options);
     QQmlComponent component(m_engine.get(), SearchPanel::rootItemURL);
-    QObject *made = component.createWithInitialProperties({
-        {QStringLiteral("app"), QVariant::fromValue<QObject *>(m_app.get())},
-        {QStringLiteral("layout"), QVariant::fromValue(m_layout.get())},
-        {QStringLiteral("controller"), QVariant::fromValue<QObject *>(m_controller.get())},
-        {QStringLiteral("motion"), QVariant::fromValue(m_motion.get())},
-    });
+    QObject *made = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(m_panel->controller.get())}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_root.reset(qobject_cast<QQuickItem *>(made));
     QVERIFY(m_root);
@@ -203,10 +197,27 @@ void SearchPanelViewTest::init()
 void SearchPanelViewTest::cleanup()
 {
     m_root.reset();
-    m_motion.reset();
-    m_layout.reset();
-    m_controller.reset();
-    m_app.reset();
+    m_panel.reset();
+}
+
+bool SearchPanelViewTest::reach(Account account)
+{
+    ModelHarness &h = harness();
+    switch (account) {
+    case Account::Checking:
+    case Account::MissingConfiguration:
+        return model().account() == account;
+    case Account::SignedOut:
+        return h.answerSavedSignIn(false);
+    case Account::SigningIn:
+        if (!h.answerSavedSignIn(false))
+            return false;
+        model().signIn();
+        return ModelHarness::eventually([&] { return h.auth->signIns.size() == 1; });
+    case Account::SignedIn:
+        return h.startSignedIn();
+    }
+    return false;
 }
 
 bool SearchPanelViewTest::press(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const QString &text)
@@ -236,8 +247,19 @@ void SearchPanelViewTest::click(QQuickItem *item, QPointF at)
     QCoreApplication::sendEvent(m_window.get(), &release);
 }
 
+QMimeData *SearchPanelViewTest::files(int count) const
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (int i = 1; i <= count; ++i)
+        urls.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("file%1.pdf").arg(i))));
+    data->setUrls(urls);
+    return data;
+}
+
 void SearchPanelViewTest::drag(int count, bool drops)
 {
+    layOut(m_root.get());
     std::unique_ptr<QMimeData> data(files(count));
     const QPoint at = contentMiddle().toPoint();
     dragFiles(m_window.get(), at, data.get(), true, drops);
@@ -249,23 +271,14 @@ void SearchPanelViewTest::leave()
     QCoreApplication::sendEvent(m_window.get(), &leave);
 }
 
-void SearchPanelViewTest::standInsHaveTheRealNames_data()
+QStringList SearchPanelViewTest::uploads() const
 {
-    QTest::addColumn<const QMetaObject *>("fake");
-    QTest::addColumn<const QMetaObject *>("real");
-
-    QTest::newRow("model") << &FakeAppModel::staticMetaObject << &AppModel::staticMetaObject;
-    QTest::newRow("settings") << &FakeAppSettings::staticMetaObject << &AppSettings::staticMetaObject;
-    QTest::newRow("the model's face") << &FakeAppPresenter::staticMetaObject << &AppModelPresenter::staticMetaObject;
-    QTest::newRow("controller") << &FakePanelController::staticMetaObject << &SearchPanelController::staticMetaObject;
-}
-
-void SearchPanelViewTest::standInsHaveTheRealNames()
-{
-    QFETCH(const QMetaObject *, fake);
-    QFETCH(const QMetaObject *, real);
-    const QStringList found = mismatches(*fake, *real);
-    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QStringList list;
+    for (const auto &item : model().uploads()->items())
+        list.append(item.name + QStringLiteral(" to ") +
+                    (item.destination == UploadQueue::Destination::myDrive() ? QStringLiteral("My Drive")
+                                                                              : QStringLiteral("a folder")));
+    return list;
 }
 
 void SearchPanelViewTest::viewByAccount_data()
@@ -291,10 +304,14 @@ void SearchPanelViewTest::viewByAccount()
     QFETCH(QString, shown);
     QFETCH(double, width);
 
-    m_layout->setIsLarge(large);
-    m_layout->setContentWidth(large ? 1100 : 680);
-    model().setIsHome(true);
-    model().setAccount(account);
+    if (account == Account::MissingConfiguration) {
+        ModelHarness::Options options;
+        options.signInManager = false;
+        makeView(options);
+    }
+    m_panel->layout().setIsLarge(large);
+    m_panel->layout().setContentWidth(large ? 1100 : 680);
+    QVERIFY(reach(account));
 
     for (const char *name : {"checking", "missingConfiguration", "signedOut", "signingIn", "signedIn"}) {
         auto *view = item(name);
@@ -303,9 +320,9 @@ void SearchPanelViewTest::viewByAccount()
     }
     QCOMPARE(content()->width(), width);
     // Centred in the window, which is the layout's width and both margins wide.
-    QCOMPARE(m_root->width(), m_layout->contentWidth() + 128);
+    QCOMPARE(m_root->width(), m_panel->layout().contentWidth() + 128);
     QCOMPARE(content()->x() + width / 2, m_root->width() / 2);
-    // The height reported is the content's and both margins.
+    // The window takes the content's height and both margins.
     const double reported = reportedHeight();
     QVERIFY(content()->height() >= 78);
     QCOMPARE(m_root->height(), content()->height() + 128);
@@ -332,10 +349,9 @@ void SearchPanelViewTest::closingEffect()
     QFETCH(double, closedXScale);
     QFETCH(double, closedYScale);
 
-    m_motion->setReduceMotion(reduceMotion);
-    model().setAccount(Account::SignedIn);
-    auto *effects = m_root->findChild<PanelEffects *>();
-    QVERIFY(effects);
+    m_panel->preferences.setReduceMotion(reduceMotion);
+    QVERIFY(reach(Account::SignedIn));
+    PanelEffects *effects = m_panel->controller->panel()->effects();
     const double height = reportedHeight();
     QSignalSpy scaled(effects, &PanelEffects::scaleChanged);
 
@@ -346,7 +362,7 @@ void SearchPanelViewTest::closingEffect()
     model().setPanelPresented(true);
 
     // With the animation setting off the drawn values change at once.
-    model().fakeSettings.setAnimatesPanel(false);
+    model().settings()->setAnimatesPanel(false);
     model().setPanelPresented(false);
     QCOMPARE(content()->opacity(), 0.0);
     QCOMPARE(effects->xScale(), closedXScale);
@@ -363,11 +379,9 @@ void SearchPanelViewTest::closingEffect()
 
 void SearchPanelViewTest::droppedFilesGoToMyDriveInOneCall()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    QVERIFY(reach(Account::SignedIn));
     drag(3, true);
-    QCOMPARE(m_calls, QStringList{QStringLiteral("uploadFiles(3 files, My Drive)")});
-    QCOMPARE(model().uploads.first().at(2), QUrl::fromLocalFile(QStringLiteral("/home/user/file3.pdf")));
+    QCOMPARE(uploads(), (QStringList{"file1.pdf to My Drive", "file2.pdf to My Drive", "file3.pdf to My Drive"}));
 }
 
 void SearchPanelViewTest::nothingIsDroppedBeforeSignIn_data()
@@ -382,16 +396,21 @@ void SearchPanelViewTest::nothingIsDroppedBeforeSignIn_data()
 void SearchPanelViewTest::nothingIsDroppedBeforeSignIn()
 {
     QFETCH(Account, account);
-    model().setAccount(account);
+    if (account == Account::MissingConfiguration) {
+        ModelHarness::Options options;
+        options.signInManager = false;
+        makeView(options);
+    }
+    QVERIFY(reach(account));
     drag(2, true);
-    QVERIFY(m_calls.isEmpty());
+    QVERIFY(uploads().isEmpty());
     QVERIFY(!item("dropArea")->property("containsDrag").toBool());
+    QVERIFY(!item("dropHint")->isVisible());
 }
 
 void SearchPanelViewTest::hintOnlyWhileNoFolderRowIsTargeted()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    QVERIFY(reach(Account::SignedIn));
     auto *hint = item("dropHint");
     QVERIFY(hint);
     QVERIFY(!hint->isVisible());
@@ -406,26 +425,27 @@ void SearchPanelViewTest::hintOnlyWhileNoFolderRowIsTargeted()
 
     leave();
     QTRY_VERIFY(!hint->isVisible());
-    QVERIFY(m_calls.isEmpty());
+    QVERIFY(uploads().isEmpty());
 }
 
 void SearchPanelViewTest::signInErrorShowsUntilANewAttempt()
 {
-    m_app->setSignInErrorMessage(QStringLiteral("The sign-in was cancelled in the browser."));
-    model().setAccount(Account::SignedOut);
+    QVERIFY(reach(Account::SigningIn));
+    harness().auth->signIns.at(0).fail(DriveSearchError::signInTimedOut());
+    QTRY_COMPARE(model().account(), Account::SignedOut);
     auto *error = item("signInError");
     QVERIFY(error);
     QVERIFY(error->isVisible());
-    QCOMPARE(error->property("text").toString(), QStringLiteral("The sign-in was cancelled in the browser."));
+    QCOMPARE(error->property("text").toString(), userMessage(DriveSearchError::signInTimedOut()));
     QCOMPARE(error->property("color").value<QColor>().rgba(), GoogleColor::red().rgba());
     const double withError = reportedHeight();
 
     // The new attempt clears the error as it starts; the attempt was cancelled with the button.
     QVERIFY(press(Qt::Key_Return));
-    QCOMPARE(m_calls, QStringList{QStringLiteral("signIn")});
-    model().setAccount(Account::SigningIn);
-    m_app->setSignInErrorMessage(QString());
-    model().setAccount(Account::SignedOut);
+    QCOMPARE(model().account(), Account::SigningIn);
+    QVERIFY(ModelHarness::eventually([&] { return harness().auth->signIns.size() == 2; }));
+    model().cancelSignIn();
+    QTRY_COMPARE(model().account(), Account::SignedOut);
     error = item("signInError");
     QVERIFY(!error->isVisible());
     QVERIFY(reportedHeight() < withError);
@@ -436,21 +456,21 @@ void SearchPanelViewTest::signInKeys_data()
     QTest::addColumn<Account>("account");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<Account>("after");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("Return signs in") << Account::SignedOut << int(Qt::Key_Return) << 0 << QStringList{"signIn"} << true;
+    QTest::newRow("Return signs in") << Account::SignedOut << int(Qt::Key_Return) << 0 << Account::SigningIn << true;
     QTest::newRow("keypad Enter signs in")
-        << Account::SignedOut << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList{"signIn"} << true;
+        << Account::SignedOut << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << Account::SigningIn << true;
     QTest::newRow("Ctrl+Return is a menu's")
-        << Account::SignedOut << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList() << false;
+        << Account::SignedOut << int(Qt::Key_Return) << int(Qt::ControlModifier) << Account::SignedOut << false;
     // Untaken, it reaches the window's own Escape, which hides the window.
     QTest::newRow("Escape while signed out")
-        << Account::SignedOut << int(Qt::Key_Escape) << 0 << QStringList() << false;
+        << Account::SignedOut << int(Qt::Key_Escape) << 0 << Account::SignedOut << false;
     QTest::newRow("Escape cancels the sign-in, and only that")
-        << Account::SigningIn << int(Qt::Key_Escape) << 0 << QStringList{"cancelSignIn"} << true;
+        << Account::SigningIn << int(Qt::Key_Escape) << 0 << Account::SignedOut << true;
     QTest::newRow("Return while signing in")
-        << Account::SigningIn << int(Qt::Key_Return) << 0 << QStringList() << false;
+        << Account::SigningIn << int(Qt::Key_Return) << 0 << Account::SigningIn << false;
 }
 
 void SearchPanelViewTest::signInKeys()
@@ -458,22 +478,32 @@ void SearchPanelViewTest::signInKeys()
     QFETCH(Account, account);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(QStringList, calls);
+    QFETCH(Account, after);
     QFETCH(bool, taken);
 
-    model().setAccount(account);
+    QVERIFY(reach(account));
+    const QStringList before = stateOf(harness());
     QCOMPARE(press(key, Qt::KeyboardModifiers(modifiers)), taken);
-    QCOMPARE(m_calls, calls);
+    QTRY_COMPARE(model().account(), after);
+    QCOMPARE(stateOf(harness()), before);
+    // One attempt at most, the one that was running or the one the key began.
+    QTRY_COMPARE(harness().auth->signIns.size(), account == Account::SigningIn || after == Account::SigningIn ? 1 : 0);
 }
 
 void SearchPanelViewTest::longErrorGrowsTheReportedHeight()
 {
-    model().setAccount(Account::SignedOut);
-    m_app->setSignInErrorMessage(QStringLiteral("Your sign-in expired. Connect the account again."));
+    ModelHarness &h = harness();
+    QVERIFY(reach(Account::SigningIn));
+    h.auth->signIns.at(0).fail(DriveSearchError::signInTimedOut());
+    QTRY_COMPARE(model().account(), Account::SignedOut);
     const double oneLine = reportedHeight();
     QCOMPARE(oneLine, m_root->height());
-    m_app->setSignInErrorMessage(QStringLiteral("Google returned HTTP 400: ") +
-                                 QStringLiteral("the request was refused because ").repeated(12));
+
+    model().signIn();
+    QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 2; }));
+    h.auth->signIns.at(1).fail(DriveSearchError::badResponse(
+        400, QStringLiteral("the request was refused because ").repeated(12).trimmed()));
+    QTRY_COMPARE(model().account(), Account::SignedOut);
     QVERIFY(reportedHeight() > oneLine);
     QCOMPARE(reportedHeight(), m_root->height());
     QVERIFY(item("signInError")->property("lineCount").toInt() > 1);
@@ -482,146 +512,164 @@ void SearchPanelViewTest::longErrorGrowsTheReportedHeight()
 
 void SearchPanelViewTest::searchFieldKeys_data()
 {
-    QTest::addColumn<bool>("isHome");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<bool>("moves"); // what the model's move calls answer
+    QTest::addColumn<QString>("query");     // typed, its page shown; blank: the start screen
+    QTest::addColumn<QStringList>("rows");  // the page's files
+    QTest::addColumn<QString>("selected");  // the row selected before the keys
+    QTest::addColumn<AppModel::HomeView>("tab");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("presses"); // the later ones are auto-repeats
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("changes");
     QTest::addColumn<bool>("taken"); // by the field's key handling, or by the text field that moves its insertion point
     QTest::addColumn<int>("cursor"); // the insertion point starts at 2
 
+    using View = AppModel::HomeView;
+    const QStringList ab{"a", "b"};
     const int shift = int(Qt::ShiftModifier);
-    QTest::newRow("Return opens the selection")
-        << false << "plan" << false << int(Qt::Key_Return) << 0 << 1 << QStringList{"openSelection"} << true << 2;
-    QTest::newRow("Ctrl+Return is a menu's") << false << "plan" << false << int(Qt::Key_Return)
+    QTest::newRow("Return opens the selection") << "plan" << ab << "b" << View::Start << int(Qt::Key_Return) << 0
+                                                << 1 << QStringList{"opened=1"} << true << 2;
+    QTest::newRow("Return without a selection opens the first row")
+        << "plan" << ab << "" << View::Start << int(Qt::Key_Return) << 0 << 1 << QStringList{"opened=1"} << true << 2;
+    QTest::newRow("Ctrl+Return is a menu's") << "plan" << ab << "a" << View::Start << int(Qt::Key_Return)
                                              << int(Qt::ControlModifier) << 1 << QStringList() << false << 2;
     QTest::newRow("Shift+Ctrl+Return is a menu's")
-        << false << "plan" << false << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1
-        << QStringList() << false << 2;
-    QTest::newRow("Down selects a row") << false << "plan" << true << int(Qt::Key_Down) << 0 << 1
-                                        << QStringList{"moveSelection(1)"} << true << 2;
-    QTest::newRow("Down without rows") << false << "plan" << false << int(Qt::Key_Down) << 0 << 1
-                                       << QStringList{"moveSelection(1)"} << false << 2;
-    QTest::newRow("Down held repeats") << false << "plan" << true << int(Qt::Key_Down) << 0 << 3
-                                       << QStringList{"moveSelection(1)", "moveSelection(1)", "moveSelection(1)"}
-                                       << true << 2;
-    QTest::newRow("Up from the first row")
-        << false << "plan" << true << int(Qt::Key_Up) << 0 << 1 << QStringList{"moveSelection(-1)"} << true << 2;
+        << "plan" << ab << "a" << View::Start << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier)
+        << 1 << QStringList() << false << 2;
+    QTest::newRow("Down selects a row") << "plan" << ab << "" << View::Start << int(Qt::Key_Down) << 0 << 1
+                                        << QStringList{"selection=a"} << true << 2;
+    QTest::newRow("Down held repeats") << "plan" << QStringList{"a", "b", "c", "d"} << "" << View::Start
+                                       << int(Qt::Key_Down) << 0 << 3 << QStringList{"selection=c"} << true << 2;
+    QTest::newRow("Up from the first row") << "plan" << ab << "a" << View::Start << int(Qt::Key_Up) << 0 << 1
+                                           << QStringList{"selection="} << true << 2;
     QTest::newRow("Up with no row selected: to the start")
-        << false << "plan" << false << int(Qt::Key_Up) << 0 << 1 << QStringList{"moveSelection(-1)"} << true << 0;
+        << "plan" << ab << "" << View::Start << int(Qt::Key_Up) << 0 << 1 << QStringList() << true << 0;
     QTest::newRow("Up on the Upload tab")
-        << true << "" << false << int(Qt::Key_Up) << 0 << 1 << QStringList{"moveSelection(-1)"} << true << 0;
+        << "" << QStringList() << "" << View::Upload << int(Qt::Key_Up) << 0 << 1 << QStringList() << true << 0;
     QTest::newRow("Down on the Upload tab")
-        << true << "" << false << int(Qt::Key_Down) << 0 << 1 << QStringList{"moveSelection(1)"} << false << 0;
-    QTest::newRow("Right between actions")
-        << false << "plan" << true << int(Qt::Key_Right) << 0 << 1 << QStringList{"moveRowAction(1)"} << true << 2;
+        << "" << QStringList() << "" << View::Upload << int(Qt::Key_Down) << 0 << 1 << QStringList() << false << 0;
+    QTest::newRow("Right between actions") << "plan" << ab << "a" << View::Start << int(Qt::Key_Right) << 0 << 1
+                                           << QStringList{"rowAction=CopyLink"} << true << 2;
     QTest::newRow("Right, fewer than two actions: moves the insertion point")
-        << false << "plan" << false << int(Qt::Key_Right) << 0 << 1 << QStringList{"moveRowAction(1)"} << true << 3;
+        << "plan" << ab << "" << View::Start << int(Qt::Key_Right) << 0 << 1 << QStringList() << true << 3;
     QTest::newRow("Left, fewer than two actions: moves the insertion point")
-        << false << "plan" << false << int(Qt::Key_Left) << 0 << 1 << QStringList{"moveRowAction(-1)"} << true << 1;
-    QTest::newRow("Tab on the start screen")
-        << true << "" << false << int(Qt::Key_Tab) << 0 << 1 << QStringList{"moveHomeView(1)"} << true << 0;
-    QTest::newRow("Shift+Tab on the start screen, synthetic")
-        << true << "" << false << int(Qt::Key_Tab) << shift << 1 << QStringList{"moveHomeView(-1)"} << true << 0;
-    QTest::newRow("Backtab on the start screen, from X11")
-        << true << "" << false << int(Qt::Key_Backtab) << shift << 1 << QStringList{"moveHomeView(-1)"} << true << 0;
+        << "plan" << ab << "" << View::Start << int(Qt::Key_Left) << 0 << 1 << QStringList() << true << 1;
+    QTest::newRow("Tab on the start screen") << "" << QStringList() << "" << View::Start << int(Qt::Key_Tab) << 0
+                                             << 1 << QStringList{"homeView=ContinueWork"} << true << 0;
+    QTest::newRow("Shift+Tab on the start screen, synthetic") << "" << QStringList() << "" << View::Start
+                                                              << int(Qt::Key_Tab) << shift << 1
+                                                              << QStringList{"homeView=Upload"} << true << 0;
+    QTest::newRow("Backtab on the start screen, from X11") << "" << QStringList() << "" << View::Start
+                                                           << int(Qt::Key_Backtab) << shift << 1
+                                                           << QStringList{"homeView=Upload"} << true << 0;
     QTest::newRow("a query of spaces is the start screen")
-        << true << "   " << false << int(Qt::Key_Tab) << 0 << 1 << QStringList{"moveHomeView(1)"} << true << 2;
-    QTest::newRow("Tab with a query flips the mode")
-        << false << "plan" << false << int(Qt::Key_Tab) << 0 << 1 << QStringList{"mode=IndexedText"} << true << 2;
-    QTest::newRow("Backtab with a query flips the mode") << false << "plan" << false << int(Qt::Key_Backtab) << shift
-                                                         << 1 << QStringList{"mode=IndexedText"} << true << 2;
-    QTest::newRow("Tab twice flips it back") << false << "plan" << false << int(Qt::Key_Tab) << 0 << 2
-                                             << QStringList{"mode=IndexedText", "mode=Name"} << true << 2;
-    QTest::newRow("Escape goes to the window")
-        << false << "plan" << false << int(Qt::Key_Escape) << 0 << 1 << QStringList{"handleEscape"} << true << 2;
-    QTest::newRow("Escape twice") << false << "plan" << false << int(Qt::Key_Escape) << 0 << 2
-                                  << QStringList{"handleEscape", "handleEscape"} << true << 2;
+        << "   " << QStringList() << "" << View::Start << int(Qt::Key_Tab) << 0 << 1
+        << QStringList{"homeView=ContinueWork"} << true << 2;
+    QTest::newRow("Tab with a query flips the mode") << "plan" << ab << "" << View::Start << int(Qt::Key_Tab) << 0
+                                                     << 1 << QStringList{"mode=IndexedText"} << true << 2;
+    QTest::newRow("Backtab with a query flips the mode") << "plan" << ab << "" << View::Start
+                                                         << int(Qt::Key_Backtab) << shift << 1
+                                                         << QStringList{"mode=IndexedText"} << true << 2;
+    QTest::newRow("Escape clears the query") << "plan" << ab << "" << View::Start << int(Qt::Key_Escape) << 0 << 1
+                                             << QStringList{"query="} << true << 0;
+    QTest::newRow("Escape on the start screen hides the window")
+        << "" << QStringList() << "" << View::Start << int(Qt::Key_Escape) << 0 << 1
+        << QStringList{"presented=false"} << true << 0;
 }
 
 void SearchPanelViewTest::searchFieldKeys()
 {
-    QFETCH(bool, isHome);
     QFETCH(QString, query);
-    QFETCH(bool, moves);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, selected);
+    QFETCH(AppModel::HomeView, tab);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, presses);
-    QFETCH(QStringList, calls);
+    QFETCH(QStringList, changes);
     QFETCH(bool, taken);
     QFETCH(int, cursor);
 
-    model().setQuery(query);
-    model().setIsHome(isHome);
-    model().selectionMoves = moves;
-    model().rowActionMoves = moves;
-    model().setAccount(Account::SignedIn);
+    ModelHarness &h = harness();
+    QVERIFY(reach(Account::SignedIn));
+    if (query.trimmed().isEmpty())
+        model().setQuery(query);
+    else
+        QVERIFY(h.show(query, page(rows)));
+    model().setHomeView(tab);
+    if (!selected.isEmpty())
+        model().setSelection(selected);
+    // On screen with the focus, as the shortcut leaves it.
+    m_panel->window->onScreen = true;
+    m_panel->window->key = true;
     auto *field = item("searchText");
     QVERIFY(field);
     QTRY_VERIFY(field->hasActiveFocus());
     QCOMPARE(field->property("text").toString(), query);
     field->setProperty("cursorPosition", std::min<int>(2, int(query.size())));
-    m_calls.clear();
+    const QStringList before = stateOf(h);
 
     for (int i = 0; i < presses; ++i)
         QCOMPARE(press(key, Qt::KeyboardModifiers(modifiers), i > 0), taken);
-    QCOMPARE(m_calls, calls);
+    QCOMPARE(::changes(before, stateOf(h)), changes);
     QCOMPARE(field->property("cursorPosition").toInt(), cursor);
-    // The keys never change the text, and the focus stays in the field.
-    QCOMPARE(field->property("text").toString(), query);
+    // The keys write no text of their own, and the focus stays in the field.
+    QCOMPARE(field->property("text").toString(), model().query());
     QVERIFY(field->hasActiveFocus());
 }
 
 void SearchPanelViewTest::searchFieldFollowsTheModel()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    ModelHarness &h = harness();
+    QVERIFY(reach(Account::SignedIn));
     auto *field = item("searchText");
     QTRY_VERIFY(field->hasActiveFocus());
 
     // Typing writes the query at once.
-    press(Qt::Key_A, Qt::NoModifier, false, QStringLiteral("a"));
-    press(Qt::Key_B, Qt::NoModifier, false, QStringLiteral("b"));
-    QCOMPARE(m_calls, (QStringList{"query=a", "query=ab"}));
+    press(Qt::Key_P, Qt::NoModifier, false, QStringLiteral("p"));
+    press(Qt::Key_L, Qt::NoModifier, false, QStringLiteral("l"));
+    QCOMPARE(model().query(), QStringLiteral("pl"));
     // The model's query shows in the field (Escape clears it there).
     model().setQuery(QString());
     QCOMPARE(field->property("text").toString(), QString());
 
-    // The searching line shows off the start screen only; the mode button too.
+    // The searching line shows while a search runs off the start screen; the mode button too.
     auto *line = item("searchingLine");
-    model().setStatusKind(AppModel::SearchStatusKind::Searching);
     QVERIFY(!line->isVisible());
-    model().setIsHome(false);
+    auto *search = h.type(QStringLiteral("plan"));
+    QVERIFY(search);
+    QCOMPARE(model().statusKind(), AppModel::SearchStatusKind::Searching);
     QTRY_VERIFY(line->isVisible());
-    model().setStatusKind(AppModel::SearchStatusKind::Loaded);
+    search->resolve(page({QStringLiteral("a")}));
+    QTRY_COMPARE(model().statusKind(), AppModel::SearchStatusKind::Loaded);
     QTRY_VERIFY(!line->isVisible());
 
     // Another showing of the window takes the focus back to the field.
     auto *other = item("footerNote");
     other->forceActiveFocus();
     QVERIFY(!field->hasActiveFocus());
-    model().setFocusRequest(model().focusRequest() + 1);
+    model().panelDidShow();
     QVERIFY(field->hasActiveFocus());
 }
 
 void SearchPanelViewTest::footerShowsTheNote()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(false);
-    model().setStatusKind(AppModel::SearchStatusKind::Loaded);
+    ModelHarness &h = harness();
+    QVERIFY(reach(Account::SignedIn));
+    QVERIFY(h.show(QStringLiteral("plan"), page({QStringLiteral("a")})));
     const double without = reportedHeight();
     auto *note = item("footerNote");
     QVERIFY(!note->isVisible());
 
-    model().setIncompleteSearch(true);
+    QVERIFY(h.show(QStringLiteral("plans"), page({QStringLiteral("a")}, std::nullopt, true)));
     QVERIFY(note->isVisible());
     QCOMPARE(note->property("text").toString(),
              QStringLiteral("Partial results: Google could not search every drive."));
     QVERIFY(reportedHeight() > without);
-    m_app->setOpenNote(QStringLiteral("Saved to Downloads."));
-    QCOMPARE(note->property("text").toString(), QStringLiteral("Saved to Downloads."));
+    // The last action's note comes first: here the browser that did not open.
+    h.browserOpens = false;
+    model().open(QStringLiteral("a"), true);
+    QVERIFY(model().openNote());
+    QCOMPARE(note->property("text").toString(), *model().openNote());
 }
 
 void SearchPanelViewTest::chipClicks_data()
@@ -630,7 +678,7 @@ void SearchPanelViewTest::chipClicks_data()
     QTest::addColumn<int>("chosen"); // the model's tab or file type before the click
     QTest::addColumn<QString>("chip");
     QTest::addColumn<QPointF>("at"); // in the chip; (-1, -1) is its middle
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("changes");
 
     const QPointF middle(-1, -1), corner(1, 1);
     QTest::newRow("home: the chosen tab")
@@ -658,31 +706,32 @@ void SearchPanelViewTest::chipClicks()
     QFETCH(int, chosen);
     QFETCH(QString, chip);
     QFETCH(QPointF, at);
-    QFETCH(QStringList, calls);
+    QFETCH(QStringList, changes);
 
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(home);
-    if (home)
+    QVERIFY(reach(Account::SignedIn));
+    if (home) {
         model().setHomeView(AppModel::HomeView(chosen));
-    else
+    } else {
+        model().setQuery(QStringLiteral("plan"));
         model().setFileType(FileTypeFilter(chosen));
-    m_calls.clear();
+    }
     QVERIFY(shown(home ? QStringLiteral("homeChips") : QStringLiteral("filterChips")));
     auto *clicked = shown(chip);
     QVERIFY(clicked);
-    QSignalSpy homeChanged(&model(), &FakeAppModel::homeViewChanged);
-    QSignalSpy typeChanged(&model(), &FakeAppModel::fileTypeChanged);
+    QSignalSpy homeChanged(&model(), &AppModel::homeViewChanged);
+    QSignalSpy typeChanged(&model(), &AppModel::fileTypeChanged);
+    const QStringList before = stateOf(harness());
 
     click(clicked, at);
-    QCOMPARE(m_calls, calls);
-    QCOMPARE(homeChanged.size() + typeChanged.size(), calls.size());
+    QCOMPARE(::changes(before, stateOf(harness())), changes);
+    QCOMPARE(homeChanged.size() + typeChanged.size(), changes.size());
 
     // Exactly the chip of the model's value shows as chosen, also to assistive technologies.
     const QString prefix = home ? QStringLiteral("homeChip:") : QStringLiteral("filterChip:");
     const int now = home ? int(model().homeView()) : int(model().fileType());
     const QStringList titles = [&] {
         QStringList all;
-        for (const auto &each : home ? ChipPresenter::homeChips() : ChipPresenter::filterChips())
+        for (const auto &each : home ? ChipList::homeChips() : ChipList::filterChips())
             all.append(each.title);
         return all;
     }();
@@ -712,8 +761,7 @@ void SearchPanelViewTest::homeTabContent()
     QFETCH(AppModel::HomeView, view);
     QFETCH(QString, content);
 
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    QVERIFY(reach(Account::SignedIn));
     model().setHomeView(view);
     layOut(m_root.get());
     // One tab's content at a time; the Continue tab's place is kept for its view.
@@ -723,69 +771,60 @@ void SearchPanelViewTest::homeTabContent()
     QVERIFY(shown(QStringLiteral("homeChips")));
     // Off the start screen the file-type chips take the chips' place.
     QVERIFY(!shown(QStringLiteral("filterChips")));
-    model().setIsHome(false);
+    model().setQuery(QStringLiteral("plan"));
     QVERIFY(!shown(QStringLiteral("homeChips")));
     QVERIFY(shown(QStringLiteral("filterChips")));
 }
 
 void SearchPanelViewTest::startTabClicks_data()
 {
-    QTest::addColumn<QString>("clicked");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("action"); // its place in the list
 
-    const QString second = QuickAction::all().at(1).id;
-    const QString last = QuickAction::all().last().id;
-    QTest::newRow("a quick action") << "quickAction:" + second << QStringList{"run(" + second + ")"};
-    QTest::newRow("the last quick action") << "quickAction:" + last << QStringList{"run(" + last + ")"};
+    QTest::newRow("a quick action") << 1;
+    QTest::newRow("the last quick action") << int(QuickAction::all().size() - 1);
 }
 
 void SearchPanelViewTest::startTabClicks()
 {
-    QFETCH(QString, clicked);
-    QFETCH(QStringList, calls);
+    QFETCH(int, action);
 
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    const QuickAction &chosen = QuickAction::all().at(action);
+    QVERIFY(reach(Account::SignedIn));
     layOut(m_root.get());
-    m_calls.clear();
-    auto *target = shown(clicked);
+    auto *target = shown(QStringLiteral("quickAction:") + chosen.id);
     QVERIFY(target);
     // On the row's left side, away from its buttons.
     click(target, QPointF(40, target->height() / 2));
-    QCOMPARE(m_calls, calls);
+    QCOMPARE(harness().opened, QList<QUrl>{chosen.url});
+    QCOMPARE(model().actionSelection(), std::optional(chosen.id));
 }
 
 void SearchPanelViewTest::uploadTabChoosesOnce()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    auto calls = std::make_shared<int>(0);
+    model().chooseFiles = [calls](std::stop_token token) { return chooseNothing(calls, std::move(token)); };
+    QVERIFY(reach(Account::SignedIn));
     model().setHomeView(AppModel::HomeView::Upload);
-    m_calls.clear();
     auto *button = shown(QStringLiteral("uploadButton"));
     QVERIFY(button);
     click(button);
-    QCOMPARE(m_calls, QStringList{"chooseFilesToUpload"});
+    QTRY_COMPARE(*calls, 1);
+    spin(std::chrono::milliseconds(20));
+    QCOMPARE(*calls, 1);
 }
 
 void SearchPanelViewTest::dropOnTheUploadTabUploadsOnce()
 {
-    model().setAccount(Account::SignedIn);
-    model().setIsHome(true);
+    QVERIFY(reach(Account::SignedIn));
     model().setHomeView(AppModel::HomeView::Upload);
-    m_calls.clear();
     auto *area = shown(QStringLiteral("uploadDropArea"));
     QVERIFY(area);
     layOut(m_root.get());
     std::unique_ptr<QMimeData> data(files(2));
     const QPoint at = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &move);
-    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window.get(), &drop);
+    dragFiles(m_window.get(), at, data.get(), true, true);
     // The window's own drop area takes it, to My Drive; the tab adds no second upload.
-    QCOMPARE(m_calls, QStringList{"uploadFiles(2 files, My Drive)"});
+    QCOMPARE(uploads(), (QStringList{"file1.pdf to My Drive", "file2.pdf to My Drive"}));
 }
 
 int main(int argc, char *argv[])

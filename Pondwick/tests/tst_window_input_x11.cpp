@@ -399,7 +399,6 @@ void WindowInputX11Test::folderButton()
         folder));
     click();
 
-    QEXPECT_FAIL("", "a click on a folder name still reaches the row under it", Abort);
     QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{QUrl(m_drive->webLink(QStringLiteral("f-finance")))}, patience);
     settle();
     QCOMPARE(m_opened.size(), 1);

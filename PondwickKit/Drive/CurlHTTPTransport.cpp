@@ -15,13 +15,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace Pondwick {
@@ -32,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 // The longest the worker sleeps without looking at its transfers' idle time-outs.
 constexpr auto longestSleep = std::chrono::milliseconds(1000);
+// How long a socket that curl wants to write to but did not may wait for its peer alone.
+constexpr auto stalledRecheck = std::chrono::milliseconds(10);
 // Bytes handed over per call: fewer calls and system calls per byte.
 constexpr long receiveBufferSize = 512 * 1024;
 constexpr long sendBufferSize = 512 * 1024;
@@ -159,6 +164,11 @@ public:
         if (!initialised)
             qFatal("libcurl could not start");
         m_multi = curl_multi_init();
+        m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (!m_multi || m_wake < 0)
+            qFatal("libcurl could not start");
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
         m_thread = std::thread([this] { run(); });
     }
 
@@ -168,9 +178,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        curl_multi_wakeup(m_multi);
+        wake();
         m_thread.join();
         curl_multi_cleanup(m_multi);
+        ::close(m_wake);
         for (const auto &transfer : std::exchange(m_pending, {})) {
             transfer->ended = true;
             transfer->finished.reject(std::make_exception_ptr(TransportError(TransportError::Code::cancelled)));
@@ -189,7 +200,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_starting.push_back(transfer);
         }
-        curl_multi_wakeup(m_multi);
+        wake();
     }
 
     // Any thread: stops the transfer at its next turn; its connection is closed.
@@ -201,7 +212,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_cancelling.push_back(transfer);
         }
-        curl_multi_wakeup(m_multi);
+        wake();
     }
 
     // Main thread: the exchange is over, one way or the other.
@@ -238,10 +249,44 @@ public:
     }
 
 private:
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+    // What curl waits for on each of its sockets.
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *user, void *)
+    {
+        auto &sockets = static_cast<Engine *>(user)->m_sockets;
+        if (what == CURL_POLL_REMOVE)
+            sockets.erase(socket);
+        else
+            sockets[socket].what = what;
+        return 0;
+    }
+
+    // Requests and bodies handed to the sockets so far, by the transfers still running.
+    qint64 bytesSent() const
+    {
+        qint64 total = 0;
+        for (const auto &[easy, transfer] : m_running) {
+            curl_off_t body = 0;
+            long request = 0;
+            curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &body);
+            curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &request);
+            total += body + request;
+        }
+        return total;
+    }
+
     void run()
     {
         pthread_setname_np(pthread_self(), "pondwick-http");
         std::vector<std::shared_ptr<Transfer>> starting, cancelling;
+        std::vector<pollfd> polled;
+        int active = 0;
         for (;;) {
             {
                 std::lock_guard lock(m_mutex);
@@ -256,22 +301,22 @@ private:
                 transfer->touch();
                 m_running.emplace(transfer->easy, transfer);
                 curl_multi_add_handle(m_multi, transfer->easy);
+                // A new stream on a shared connection has a window of its own.
+                for (auto &[socket, state] : m_sockets)
+                    state.stalled = false;
             }
             for (const auto &transfer : cancelling)
                 drop(transfer);
             starting.clear();
             cancelling.clear();
 
-            int active = 0;
-            curl_multi_perform(m_multi, &active);
-            int queued = 0;
-            while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                const auto it = m_running.find(message->easy_handle);
-                if (it != m_running.end())
-                    end(std::shared_ptr<Transfer>(it->second), message->data.result);
+            long curlTimeout = -1;
+            curl_multi_timeout(m_multi, &curlTimeout);
+            if (curlTimeout == 0) {
+                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+                curl_multi_timeout(m_multi, &curlTimeout);
             }
+            finishDone();
 
             // The idle time-outs: one deadline per transfer, moved on by every byte.
             const auto now = Clock::now();
@@ -288,16 +333,83 @@ private:
                 transfer->timedOut = true;
                 end(transfer, CURLE_OPERATION_TIMEDOUT);
             }
-            long curlTimeout = -1;
-            curl_multi_timeout(m_multi, &curlTimeout);
             if (curlTimeout >= 0)
                 sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(curlTimeout));
+
+            polled.clear();
+            polled.push_back({m_wake, POLLIN, 0});
+            for (const auto &[socket, state] : m_sockets) {
+                short events = 0;
+                if (state.what & CURL_POLL_IN)
+                    events |= POLLIN;
+                // A socket that could take bytes and got none waits for the peer instead: under
+                // HTTP/2 flow control curl asks to write while the window is shut, and only the
+                // peer's window update (or its timer) moves it on.
+                if ((state.what & CURL_POLL_OUT) && !state.stalled)
+                    events |= POLLOUT;
+                else if (state.what & CURL_POLL_OUT)
+                    sleep = std::min<Clock::duration>(sleep, stalledRecheck);
+                polled.push_back({socket, events, 0});
+            }
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(sleep).count();
-            curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(std::max<qint64>(ms, 0)), nullptr);
+            const int ready = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<qint64>(ms, 0)));
+            if (ready < 0 && errno != EINTR)
+                qFatal("the transfer thread cannot wait for its sockets");
+            if (polled[0].revents) {
+                std::uint64_t count = 0;
+                while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
+                }
+            }
+            bool acted = false;
+            for (std::size_t i = 1; ready > 0 && i < polled.size(); ++i) {
+                const pollfd &entry = polled[i];
+                int mask = 0;
+                if (entry.revents & (POLLIN | POLLHUP))
+                    mask |= CURL_CSELECT_IN;
+                if (entry.revents & POLLOUT)
+                    mask |= CURL_CSELECT_OUT;
+                if (entry.revents & (POLLERR | POLLNVAL))
+                    mask |= CURL_CSELECT_ERR;
+                const auto it = m_sockets.find(entry.fd);
+                if (it != m_sockets.end() && (entry.revents & POLLIN) && it->second.stalled) {
+                    // What the peer sent may reopen the window; the socket could take bytes before.
+                    it->second.stalled = false;
+                    mask |= CURL_CSELECT_OUT;
+                }
+                if (!mask)
+                    continue;
+                const qint64 before = (mask & CURL_CSELECT_OUT) ? bytesSent() : 0;
+                curl_multi_socket_action(m_multi, entry.fd, mask, &active);
+                acted = true;
+                if (mask & CURL_CSELECT_OUT) {
+                    const auto after = m_sockets.find(entry.fd);
+                    if (after != m_sockets.end())
+                        after->second.stalled = (after->second.what & CURL_POLL_OUT) && bytesSent() == before;
+                }
+            }
+            if (!acted && ready == 0) {
+                // A stalled socket is looked at again now and then, in case its wait was not the peer's.
+                for (auto &[socket, state] : m_sockets)
+                    state.stalled = false;
+                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+            }
+            finishDone();
         }
         for (const auto &[easy, transfer] : std::exchange(m_running, {})) {
             curl_multi_remove_handle(m_multi, easy);
             curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+        }
+    }
+
+    void finishDone()
+    {
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            const auto it = m_running.find(message->easy_handle);
+            if (it != m_running.end())
+                end(std::shared_ptr<Transfer>(it->second), message->data.result);
         }
     }
 
@@ -338,7 +450,14 @@ private:
         });
     }
 
+    struct SocketState {
+        int what = 0;         // CURL_POLL_*
+        bool stalled = false; // writable, yet curl sent nothing
+    };
+
     CURLM *m_multi = nullptr;
+    int m_wake = -1; // eventfd: the main thread has work for the worker
+    std::unordered_map<curl_socket_t, SocketState> m_sockets; // worker thread
     std::mutex m_mutex;
     std::vector<std::shared_ptr<Transfer>> m_starting;               // under m_mutex
     std::vector<std::shared_ptr<Transfer>> m_cancelling;             // under m_mutex

@@ -16,14 +16,31 @@ std::optional<QString> FooterPresenter::footerNote(const State &state)
     return std::nullopt;
 }
 
-void FooterPresenter::setOpenNote(const QString &note)
+FooterPresenter::State FooterPresenter::stateOf(const AppModel &model)
 {
-    // The views know no absent text: an empty note is none.
-    set(m_state.openNote, note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+    return {model.openNote(),        model.isHome(),           model.statusKind(), model.searchedFileText(),
+            !model.results().isEmpty(), model.incompleteSearch()};
 }
 
-void FooterPresenter::refresh()
+FooterPresenter::FooterPresenter(AppModel *model, QObject *parent) : QObject(parent), m_model(model)
 {
+    if (!model)
+        return;
+    const auto read = [this] {
+        if (m_model)
+            setState(stateOf(*m_model));
+    };
+    for (const auto changed : {&AppModel::openNoteChanged, &AppModel::isHomeChanged, &AppModel::statusChanged,
+                               &AppModel::searchedFileTextChanged, &AppModel::resultsChanged,
+                               &AppModel::incompleteSearchChanged})
+        connect(model, changed, this, read);
+    read();
+}
+
+void FooterPresenter::setState(const State &state)
+{
+    m_state = state;
+    // The views know no absent text: an empty note is none.
     const QString note = footerNote(m_state).value_or(QString());
     if (note == m_note)
         return;

@@ -28,10 +28,19 @@ template<typename T, typename Dialog, typename... Args> QCoro::Task<T> answerOrN
 } // namespace
 
 SearchPanelController::SearchPanelController(AppModel *model, Platform platform, QObject *parent)
-    : QObject(parent), m_model(model), m_layout(new PanelLayout(this)), m_window(std::move(platform.window)),
+    : QObject(parent), m_model(model), m_layout(new PanelLayout(this)), m_app(new AppModelPresenter(model, this)),
+      m_panel(new SearchPanelPresenter(model, m_layout, platform.preferences, this)),
+      m_searchField(new SearchFieldPresenter(model, this)), m_resultsArea(new ResultsAreaPresenter(model, this)),
+      m_home(new HomeViewPresenter(model, m_app->recentFile(), this)), m_footer(new FooterPresenter(model, this)),
+      m_window(std::move(platform.window)),
       m_desktop(std::move(platform.desktop)), m_store(std::move(platform.store)),
       m_makeBackdrop(std::move(platform.makeBackdrop)), m_dialogs(std::move(platform.dialogs))
 {
+    m_resultsArea->setMaxListHeight(m_layout->maxListHeight());
+    connect(m_layout, &PanelLayout::maxListHeightChanged, this,
+            [this] { m_resultsArea->setMaxListHeight(m_layout->maxListHeight()); });
+    connect(m_searchField, &SearchFieldPresenter::dismissRequested, this, &SearchPanelController::handleEscape);
+
     QPointer self(this);
     m_window->onResignKey = [self] {
         if (self)

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "Platform/DesktopPreferences.h"
 #include "Platform/FileDialogs.h"
 #include "Settings/SettingsStore.h"
+#include "Window/Panel/AppModelPresenter.h"
 #include "Window/Panel/BackdropSurface.h"
+#include "Window/Panel/FooterPresenter.h"
 #include "Window/Panel/LargeViewBackdrop.h"
 #include "Window/Panel/PanelDesktop.h"
 #include "Window/Panel/PanelLayout.h"
 #include "Window/Panel/PanelWindow.h"
+#include "Window/Panel/SearchPanelPresenter.h"
+#include "Window/Results/ResultsAreaPresenter.h"
+#include "Window/SearchField/SearchFieldPresenter.h"
+#include "Window/Start/HomeViewPresenter.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -35,17 +42,27 @@ struct SearchPanelPlatform {
     std::function<std::unique_ptr<BackdropSurface>()> makeBackdrop;
     // The save and open dialogs; the window steps aside while one is open.
     FileDialogs dialogs;
+    // The desktop's wish for less motion; none: the full effect. Not owned; it outlives the controller.
+    DesktopPreferences *preferences = nullptr;
 };
 
 // Owns the one search window for the life of the process: shows, hides and places it, sizes it
 // to the height its content reports, follows the large-view setting, shows the backdrop of the
 // large view and asks for save locations and files to upload. Tells the model when the window
 // comes and goes. Main thread only; every callback it hands out does nothing once it is gone.
+// It builds the presenters of the window's views over the model; the root view reads them here.
 class SearchPanelController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(Pondwick::PanelLayout *layout READ layout CONSTANT)
+    // The model as the views read it, with its result and upload lists.
+    Q_PROPERTY(Pondwick::AppModelPresenter *app READ app CONSTANT)
+    Q_PROPERTY(Pondwick::SearchPanelPresenter *panel READ panel CONSTANT)
+    Q_PROPERTY(Pondwick::SearchFieldPresenter *searchField READ searchField CONSTANT)
+    Q_PROPERTY(Pondwick::ResultsAreaPresenter *resultsArea READ resultsArea CONSTANT)
+    Q_PROPERTY(Pondwick::HomeViewPresenter *home READ home CONSTANT)
+    Q_PROPERTY(Pondwick::FooterPresenter *footer READ footer CONSTANT)
 
 public:
     using Platform = SearchPanelPlatform;
@@ -63,6 +80,12 @@ public:
     ~SearchPanelController() override;
 
     PanelLayout *layout() const { return m_layout; }
+    AppModelPresenter *app() const { return m_app; }
+    SearchPanelPresenter *panel() const { return m_panel; }
+    SearchFieldPresenter *searchField() const { return m_searchField; }
+    ResultsAreaPresenter *resultsArea() const { return m_resultsArea; }
+    HomeViewPresenter *home() const { return m_home; }
+    FooterPresenter *footer() const { return m_footer; }
     PanelWindow &window() const { return *m_window; }
     // None until first shown.
     LargeViewBackdrop *backdrop() const { return m_backdrop; }
@@ -138,6 +161,12 @@ private:
 
     AppModel *m_model;
     PanelLayout *m_layout;
+    AppModelPresenter *m_app;
+    SearchPanelPresenter *m_panel;
+    SearchFieldPresenter *m_searchField;
+    ResultsAreaPresenter *m_resultsArea;
+    HomeViewPresenter *m_home;
+    FooterPresenter *m_footer;
     std::unique_ptr<PanelWindow> m_window;
     std::shared_ptr<PanelDesktop> m_desktop;
     std::shared_ptr<SettingsStore> m_store;

@@ -3,38 +3,34 @@ import Pondwick
 
 // The search window's one root item, made once by the window and kept for the life of the process.
 //
-// What the window gives it (required properties, set when it is made):
-//   app        - the app model's face (AppModelPresenter): app.model is the AppModel with every state
-//                the views show and every action they call; app adds the values QML cannot read from
-//                it directly (notes, errors, the result rows, the brand colours).
-//   layout     - the window's PanelLayout: contentWidth, maxListHeight and isLarge, which the views
-//                follow.
-//   controller - the SearchPanelController the views report to:
-//                  controller.setHeight(h)      the item's full height, the 64-point margins included,
-//                                               at the first layout and whenever it changes;
-//                  controller.setListHeight(h)  the height the result list takes inside it (0 without
-//                                               a list), so that the list can be capped to keep the
-//                                               window's bottom on the screen;
-//                  controller.handleEscape()    the search field's Escape.
-//   motion     - the desktop's preferences (DesktopPreferences): reduceMotion.
+// The window gives it one required property, the SearchPanelController, which holds what the views
+// read: controller.app (the model as the views read it: app.model is the AppModel, with the result
+// and upload lists), controller.layout (contentWidth, maxListHeight, isLarge) and the presenters of
+// the views, each following the model itself: panel (the column and the drops), searchField,
+// resultsArea, home and footer. The item reports to the controller:
+//   controller.setHeight(h)      the item's full height, the 64-point margins included, at the first
+//                                layout and whenever it changes;
+//   controller.setListHeight(h)  the height the result list takes inside it (0 without a list), so
+//                                that the list can be capped to keep the window's bottom on the screen.
 // The item is as wide as the window: layout.contentWidth plus the two margins. Content stands inside
 // the 64-point margin; only the content (inputArea) takes clicks, and an empty spot there (the
 // field's background, the footer) moves the window by itself.
 Item {
     id: root
 
-    required property var app
-    required property var layout
-    required property var controller
-    required property var motion
+    required property SearchPanelController controller
 
-    readonly property var model: app.model
+    readonly property AppModelPresenter app: controller.app
+    readonly property AppModel model: app.model
+    readonly property PanelLayout layout: controller.layout
+    readonly property SearchPanelPresenter panel: controller.panel
+    readonly property PanelEffects effects: panel.effects
     // The folder row that dragged files are over; the result rows set it while a drag is over them
     // and clear it when it leaves. Empty when none.
     property string dropFolderID: ""
 
-    width: layout.contentWidth + 2 * panel.margin
-    height: content.height + 2 * panel.margin
+    width: layout.contentWidth + 2 * root.panel.margin
+    height: content.height + 2 * root.panel.margin
 
     // The part of the window that takes pointer input: the content column, the card alone while
     // it is narrower than the window (the large view before sign-in).
@@ -50,19 +46,16 @@ Item {
         controller.setHeight(height);
     }
 
-    SearchPanelPresenter {
-        id: panel
-        account: root.model.account
-        contentWidth: root.layout.contentWidth
-        isDropTargeted: drop.containsDrag
-        dropFolderID: root.dropFolderID
+    // What only the view knows: the drag.
+    Binding {
+        target: root.panel
+        property: "isDropTargeted"
+        value: drop.containsDrag
     }
-
-    PanelEffects {
-        id: effects
-        presented: root.model.panelPresented
-        reduceMotion: root.motion.reduceMotion
-        animates: root.model.settings.animatesPanel
+    Binding {
+        target: root.panel
+        property: "dropFolderID"
+        value: root.dropFolderID
     }
 
     // Files dropped anywhere on the signed-in column go to My Drive; before sign-in nothing is taken.
@@ -74,7 +67,7 @@ Item {
         y: content.y
         width: content.width
         height: content.height
-        enabled: panel.isSignedIn
+        enabled: root.panel.isSignedIn
         keys: ["text/uri-list"]
         onDropped: event => {
             root.model.uploadFiles(event.urls);
@@ -87,25 +80,25 @@ Item {
         id: content
         objectName: "content"
         x: (root.width - width) / 2
-        y: panel.margin
-        width: panel.columnWidth
-        opacity: effects.opacity
+        y: root.panel.margin
+        width: root.panel.columnWidth
+        opacity: root.effects.opacity
         transform: Scale {
             origin.x: content.width / 2
             origin.y: 0
-            xScale: effects.xScale
-            yScale: effects.yScale
+            xScale: root.effects.xScale
+            yScale: root.effects.yScale
         }
 
         CheckingBar {
             objectName: "checking"
             width: parent.width
-            visible: root.model.account === AppModel.Checking
+            visible: root.panel.account === AppModel.Checking
         }
         PanelCard {
             objectName: "missingConfiguration"
             width: parent.width
-            visible: root.model.account === AppModel.MissingConfiguration
+            visible: root.panel.account === AppModel.MissingConfiguration
 
             MessageView {
                 width: parent.width
@@ -118,7 +111,7 @@ Item {
         PanelCard {
             objectName: "signedOut"
             width: parent.width
-            visible: root.model.account === AppModel.SignedOut
+            visible: root.panel.account === AppModel.SignedOut
 
             SignedOutView {
                 objectName: "signedOutView"
@@ -133,7 +126,7 @@ Item {
         PanelCard {
             objectName: "signingIn"
             width: parent.width
-            visible: root.model.account === AppModel.SigningIn
+            visible: root.panel.account === AppModel.SigningIn
 
             SigningInView {
                 width: parent.width
@@ -144,16 +137,14 @@ Item {
         Column {
             objectName: "signedIn"
             width: parent.width
-            visible: root.model.account === AppModel.SignedIn
+            visible: root.panel.account === AppModel.SignedIn
             spacing: 12
 
             SearchField {
                 objectName: "searchField"
                 width: parent.width
-                model: root.model
+                presenter: root.controller.searchField
                 isLarge: root.layout.isLarge
-                onDismiss: root.controller.handleEscape()
-                onToggleLargeView: root.model.settings.usesLargeView = !root.model.settings.usesLargeView
             }
 
             Item {
@@ -200,9 +191,22 @@ Item {
                         // Made each time the slot turns active.
                         Component.onCompleted: homeSlot.setSource(Qt.resolvedUrl("../Start/HomeView.qml"), {
                             app: root.app,
-                            layout: root.layout,
-                            panel: root
+                            presenter: root.controller.home,
+                            areaPresenter: root.controller.resultsArea
                         })
+                    }
+                    Binding {
+                        target: homeSlot.item
+                        property: "dropFolderID"
+                        value: root.dropFolderID
+                        when: homeSlot.item !== null
+                    }
+                    Connections {
+                        target: homeSlot.item
+                        ignoreUnknownSignals: true
+                        function onDropFolderMarked(id: string) {
+                            root.dropFolderID = id;
+                        }
                     }
                     // The file-type chips fill this place off the start view.
                     Loader {
@@ -224,7 +228,7 @@ Item {
                         active: false
                         Component.onCompleted: resultsSlot.setSource(Qt.resolvedUrl("../Results/ResultsArea.qml"), {
                             app: root.app,
-                            layout: root.layout
+                            presenter: root.controller.resultsArea
                         })
                     }
                     // Made the first time it is shown, and kept.
@@ -248,18 +252,9 @@ Item {
                             root.dropFolderID = id;
                         }
                     }
-                    FooterPresenter {
-                        id: footerNote
-                        openNote: root.app.openNote
-                        isHome: root.model.isHome
-                        status: root.model.statusKind
-                        searchedFileText: root.model.searchedFileText
-                        hasResults: root.app.results.count > 0
-                        incompleteSearch: root.model.incompleteSearch
-                    }
                     Footer {
                         width: parent.width
-                        note: footerNote.note
+                        note: root.controller.footer.note
                         isLarge: root.layout.isLarge
                     }
                 }
@@ -268,7 +263,7 @@ Item {
                     objectName: "dropHint"
                     anchors.fill: parent
                     text: PanelTexts.dropHint
-                    opacity: panel.showsDropHint ? 1 : 0
+                    opacity: root.panel.showsDropHint ? 1 : 0
                     visible: opacity > 0
 
                     Behavior on opacity {

@@ -18,7 +18,11 @@ RowFrame {
     // A thin line along the row's top edge (never while selected).
     property bool showsDivider
 
-    highlight: presenter.highlight
+    // What the row shows, from the rules.
+    readonly property var look: ListRowRules.browserSearchRow(row.title, row.detail, row.isSelected,
+                                                              row.isReturnTarget, row.showsDivider)
+
+    highlight: row.look.highlight
 
     // A click on the row or the accessibility press.
     signal activated
@@ -27,24 +31,14 @@ RowFrame {
     onBodyClicked: row.activated()
 
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleName
-    Accessible.description: presenter.accessibleDescription
+    Accessible.name: row.look.accessibleName
+    Accessible.description: row.look.accessibleDescription
     Accessible.selected: row.isSelected
     Accessible.onPressAction: row.activated()
 
-    ListRowPresenter {
-        id: presenter
-        kind: ListRowPresenter.BrowserSearch
-        title: row.title
-        detail: row.detail
-        isSelected: row.isSelected
-        isReturnTarget: row.isReturnTarget
-        showsDivider: row.showsDivider
-    }
-
     Rectangle {
         parent: row
-        visible: presenter.divider
+        visible: row.look.divider
         x: 24
         width: row.width - 48
         height: 1
@@ -71,14 +65,14 @@ RowFrame {
 
         TruncatedText {
             Layout.fillWidth: true
-            text: presenter.text
+            text: row.look.text
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.9)
         }
         TruncatedText {
             Layout.fillWidth: true
-            text: presenter.secondLine
+            text: row.look.secondLine
             elide: Text.ElideMiddle
             font.pixelSize: 13
             color: Qt.rgba(1, 1, 1, 0.55)
@@ -91,6 +85,8 @@ RowFrame {
     }
 
     RowHint {
-        presenter: presenter
+        showsActionHint: row.look.showsActionHint
+        showsKeyHint: row.look.showsKeyHint
+        text: row.look.hintText
     }
 }

@@ -2,38 +2,37 @@ import QtQuick
 import Pondwick
 
 // One chip of a chip row (the start screen's tabs, the file types): a capsule with its title,
-// brighter while it stands for the model's current value. Only the capsule takes clicks.
+// brighter while it stands for the model's current value, as its ChipList decided. Only the capsule
+// takes clicks.
 Rectangle {
     id: chip
 
-    property string title
-    property bool isSelected
+    required property string title
+    required property bool isSelected
+    required property real textOpacity
+    required property real fillOpacity
 
     signal clicked
 
-    implicitWidth: label.implicitWidth + 2 * presenter.padding
-    implicitHeight: presenter.height
+    // 15 points beside the title, 32 high.
+    implicitWidth: label.implicitWidth + 2 * 15
+    implicitHeight: 32
     radius: height / 2
-    color: Qt.rgba(1, 1, 1, presenter.fillOpacity)
+    color: Qt.rgba(1, 1, 1, chip.fillOpacity)
 
     Accessible.role: Accessible.Button
     Accessible.name: chip.title
     Accessible.selected: chip.isSelected
     Accessible.onPressAction: chip.clicked()
 
-    ChipPresenter {
-        id: presenter
-        isSelected: chip.isSelected
-    }
-
     Text {
         id: label
         anchors.centerIn: parent
         text: chip.title
         textFormat: Text.PlainText
-        font.pixelSize: presenter.fontSize
+        font.pixelSize: 15
         font.weight: Font.Medium
-        color: Qt.rgba(1, 1, 1, presenter.textOpacity)
+        color: Qt.rgba(1, 1, 1, chip.textOpacity)
     }
 
     // A mouse area rather than a tap handler: inside the file types' Flickable it keeps the click.

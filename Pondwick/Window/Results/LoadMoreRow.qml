@@ -14,7 +14,10 @@ RowFrame {
     property bool isLoading
     property bool isSelected
 
-    highlight: presenter.highlight
+    // What the row shows, from the rules.
+    readonly property var look: ListRowRules.loadMoreRow(row.title, row.isSelected, row.isLoading)
+
+    highlight: row.look.highlight
 
     // A click on the row or the accessibility press.
     signal activated
@@ -23,17 +26,9 @@ RowFrame {
     onBodyClicked: row.activated()
 
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleName
+    Accessible.name: row.look.accessibleName
     Accessible.selected: row.isSelected
     Accessible.onPressAction: row.activated()
-
-    ListRowPresenter {
-        id: presenter
-        kind: ListRowPresenter.LoadMore
-        title: row.title
-        isLoading: row.isLoading
-        isSelected: row.isSelected
-    }
 
     Item {
         implicitWidth: 40
@@ -42,14 +37,14 @@ RowFrame {
 
         SymbolIcon {
             anchors.centerIn: parent
-            visible: !presenter.showsSpinner
+            visible: !row.isLoading
             symbol: "arrow.down.circle"
             size: 20
             color: Qt.rgba(1, 1, 1, 0.7)
         }
         Spinner {
             anchors.centerIn: parent
-            visible: presenter.showsSpinner
+            visible: row.isLoading
             width: 20
             height: 20
         }
@@ -57,7 +52,7 @@ RowFrame {
 
     Text {
         Layout.fillWidth: true
-        text: presenter.text
+        text: row.look.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 15
@@ -66,6 +61,8 @@ RowFrame {
     }
 
     RowHint {
-        presenter: presenter
+        showsActionHint: row.look.showsActionHint
+        showsKeyHint: row.look.showsKeyHint
+        text: row.look.hintText
     }
 }

@@ -3,41 +3,55 @@ import QtQuick.Layouts
 import Pondwick
 
 // One quick action of the start view: its coloured tile, title and detail, and the keys that run it
-// (or "Open ↩" while selected). The start view gives it its height (60) and handles clicks and keys.
+// (or "Open ↩" while selected), as its QuickActionList decided. The start view gives it its height
+// (60) and handles keys.
 RowFrame {
     id: row
 
-    // One entry of the quick-action table (AppModel's quick actions).
-    property var action
+    required property string actionID
+    required property string title
+    required property string detail
+    required property string symbol
+    required property color tile
+    required property color glyph
     // The row is the start view's selected entry.
-    property bool isSelected
+    required property bool isSelected
+    required property real restingHighlight
+    required property bool showsActionHint
+    required property bool showsKeyHint
+    required property string hintText
+    required property string accessibleName
+    required property string accessibleDescription
 
-    highlight: presenter.highlight
+    // A tap anywhere on the row, or the accessibility press.
+    signal activated
+
+    highlight: row.restingHighlight
 
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleName
-    Accessible.description: presenter.accessibleDescription
+    Accessible.name: row.accessibleName
+    Accessible.description: row.accessibleDescription
     Accessible.selected: row.isSelected
+    Accessible.onPressAction: row.activated()
 
-    ListRowPresenter {
-        id: presenter
-        kind: ListRowPresenter.QuickAction
-        action: row.action
-        isSelected: row.isSelected
+    // The whole row's rectangle takes the tap, its margins included.
+    TapHandler {
+        parent: row
+        onTapped: row.activated()
     }
 
     Rectangle {
         implicitWidth: 40
         implicitHeight: 40
         radius: 10
-        color: presenter.tile
+        color: row.tile
         Accessible.ignored: true
 
         SymbolIcon {
             anchors.centerIn: parent
-            symbol: presenter.symbol
+            symbol: row.symbol
             size: 19
-            color: presenter.glyph
+            color: row.glyph
         }
     }
 
@@ -48,7 +62,7 @@ RowFrame {
 
         Text {
             Layout.fillWidth: true
-            text: presenter.text
+            text: row.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -58,7 +72,7 @@ RowFrame {
         }
         Text {
             Layout.fillWidth: true
-            text: presenter.secondLine
+            text: row.detail
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -73,6 +87,8 @@ RowFrame {
     }
 
     RowHint {
-        presenter: presenter
+        showsActionHint: row.showsActionHint
+        showsKeyHint: row.showsKeyHint
+        text: row.hintText
     }
 }

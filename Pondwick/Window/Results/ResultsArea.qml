@@ -8,14 +8,15 @@ import Pondwick
 Column {
     id: area
 
-    // The app model's face (AppModelPresenter) and the model; the window's PanelLayout.
+    // The app model's face (AppModelPresenter in the window, a stand-in in the gallery) and the
+    // model; the area's rules, which follow the model.
     required property var app
-    property var model: app.model
-    required property var layout
+    readonly property var model: app.model
+    required property ResultsAreaPresenter presenter
     // The folder row that dragged files are over (the panel's mark); empty when none.
     property string dropFolderID
     // The height the result list takes here; 0 without a list.
-    readonly property real listHeight: presenter.showsList ? list.height : 0
+    readonly property real listHeight: area.presenter.showsList ? list.height : 0
 
     // The panel's mark is to change to `id`.
     signal dropFolderMarked(string id)
@@ -25,61 +26,45 @@ Column {
         list.openMenu(index);
     }
 
-    ResultsAreaPresenter {
-        id: presenter
-        status: area.model.statusKind
-        resultCount: area.app.results.count
-        isHome: area.model.isHome
-        hasMoreResults: area.model.hasMoreResults
-        showsBrowserSearchRow: area.model.showsBrowserSearchRow
-        maxListHeight: area.layout.maxListHeight
-        fileType: area.model.fileType
-        mode: area.model.mode
-        searchedFileText: area.model.searchedFileText
-        query: area.model.query
-        errorMessage: area.app.statusMessage
-    }
-
     ResultsList {
         id: list
         width: area.width
         height: visible ? implicitHeight : 0
-        visible: presenter.showsList
+        visible: area.presenter.showsList
         app: area.app
         model: area.model
-        presenter: presenter
+        presenter: area.presenter
         dropFolderID: area.dropFolderID
         onDropFolderMarked: id => area.dropFolderMarked(id)
     }
     Item {
         objectName: "resultsPlaceholder"
         width: area.width
-        height: presenter.placeholderHeight
-        visible: presenter.showsPlaceholder
+        height: area.presenter.placeholderHeight
+        visible: area.presenter.showsPlaceholder
     }
     MessageView {
         objectName: "resultsMessage"
         width: area.width
         height: implicitHeight
-        visible: presenter.showsMessage
-        symbol: presenter.messageSymbol
-        title: presenter.messageTitle
-        detail: presenter.messageDetail
+        visible: area.presenter.showsMessage
+        symbol: area.presenter.messageSymbol
+        title: area.presenter.messageTitle
+        detail: area.presenter.messageDetail
     }
     Item {
         width: area.width
-        height: presenter.browserRowHeight + presenter.listMargin
-        visible: presenter.showsBrowserRowUnderMessage
+        height: area.presenter.browserRowHeight + area.presenter.listMargin
+        visible: area.presenter.showsBrowserRowUnderMessage
 
         BrowserSearchRow {
             objectName: "browserSearchRow"
             width: parent.width
-            height: presenter.browserRowHeight
-            title: presenter.browserTitle
-            detail: presenter.browserDetail
-            isSelected: area.app.selection === area.model.browserSearchRowID
-            isReturnTarget: presenter.isReturnTarget(area.app.selection, area.app.returnTarget,
-                                                     area.model.browserSearchRowID)
+            height: area.presenter.browserRowHeight
+            title: area.presenter.browserTitle
+            detail: area.presenter.browserDetail
+            isSelected: area.presenter.browserRowSelected
+            isReturnTarget: area.presenter.browserRowIsReturnTarget
             showsDivider: false
             onActivated: area.model.continueInBrowser()
         }

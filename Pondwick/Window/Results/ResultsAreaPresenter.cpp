@@ -2,6 +2,8 @@
 
 #include "Window/Results/ResultsPresenter.h"
 
+#include "Model/ErrorMessages.h"
+
 namespace Pondwick {
 
 namespace {
@@ -14,6 +16,57 @@ std::optional<ResultsPresenter::Message> messageOf(const ResultsAreaPresenter &p
 }
 
 } // namespace
+
+ResultsAreaPresenter::ResultsAreaPresenter(AppModel *model, QObject *parent) : QObject(parent), m_model(model)
+{
+    if (!model)
+        return;
+    for (const auto changed :
+         {&AppModel::statusChanged, &AppModel::resultsChanged, &AppModel::isHomeChanged,
+          &AppModel::hasMoreResultsChanged, &AppModel::showsBrowserSearchRowChanged, &AppModel::fileTypeChanged,
+          &AppModel::modeChanged, &AppModel::searchedFileTextChanged, &AppModel::queryChanged})
+        connect(model, changed, this, &ResultsAreaPresenter::read);
+    const auto readMarks = [this] {
+        if (m_model)
+            setRowMarks(m_model->selection().value_or(QString()), m_model->returnTarget().value_or(QString()));
+    };
+    connect(model, &AppModel::selectionChanged, this, readMarks);
+    connect(model, &AppModel::returnTargetChanged, this, readMarks);
+    read();
+    readMarks();
+}
+
+void ResultsAreaPresenter::read()
+{
+    if (!m_model)
+        return;
+    const AppModel &model = *m_model;
+    m_reading = true;
+    m_readChanged = false;
+    setStatusValue(int(model.statusKind()));
+    setResultCount(int(model.results().size()));
+    setIsHome(model.isHome());
+    setHasMoreResults(model.hasMoreResults());
+    setShowsBrowserSearchRow(model.showsBrowserSearchRow());
+    setFileTypeValue(int(model.fileType()));
+    setModeValue(int(model.mode()));
+    setSearchedFileText(model.searchedFileText());
+    setQuery(model.query());
+    const auto &error = model.status().error;
+    setErrorMessage(error ? userMessage(*error) : QString());
+    m_reading = false;
+    if (m_readChanged)
+        emit inputsChanged();
+}
+
+void ResultsAreaPresenter::setRowMarks(const QString &selection, const QString &returnTarget)
+{
+    if (selection == m_selection && returnTarget == m_returnTarget)
+        return;
+    m_selection = selection;
+    m_returnTarget = returnTarget;
+    emit rowMarksChanged();
+}
 
 AppModel::ResultsArea ResultsAreaPresenter::area() const
 {

@@ -4,6 +4,7 @@
 #include "Model/AppModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,27 +14,11 @@ namespace Pondwick {
 
 // The results area and the Continue tab as the views draw them: which of the list, the blank
 // placeholder or a message shows, the list's height and dimming, the texts of its last two rows, and
-// the per-row rules (return target, drop target, context menu).
+// the per-row rules (return target, drop target, context menu). It follows the app model itself;
+// the window's controller gives it the list's most height.
 class ResultsAreaPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // An AppModel.SearchStatusKind value.
-    Q_PROPERTY(int status READ statusValue WRITE setStatusValue NOTIFY inputsChanged)
-    Q_PROPERTY(int resultCount READ resultCount WRITE setResultCount NOTIFY inputsChanged)
-    // The start view shows (the Continue tab): its texts and its messages.
-    Q_PROPERTY(bool isHome READ isHome WRITE setIsHome NOTIFY inputsChanged)
-    Q_PROPERTY(bool hasMoreResults READ hasMoreResults WRITE setHasMoreResults NOTIFY inputsChanged)
-    Q_PROPERTY(
-        bool showsBrowserSearchRow READ showsBrowserSearchRow WRITE setShowsBrowserSearchRow NOTIFY inputsChanged)
-    Q_PROPERTY(double maxListHeight READ maxListHeight WRITE setMaxListHeight NOTIFY inputsChanged)
-    // A Pondwick::FileTypeFilter and a Pondwick::SearchMode value.
-    Q_PROPERTY(int fileType READ fileTypeValue WRITE setFileTypeValue NOTIFY inputsChanged)
-    Q_PROPERTY(int mode READ modeValue WRITE setModeValue NOTIFY inputsChanged)
-    Q_PROPERTY(bool searchedFileText READ searchedFileText WRITE setSearchedFileText NOTIFY inputsChanged)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY inputsChanged)
-    // The failed search's sentence.
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY inputsChanged)
-
     Q_PROPERTY(bool showsList READ showsList NOTIFY inputsChanged)
     Q_PROPERTY(bool showsPlaceholder READ showsPlaceholder NOTIFY inputsChanged)
     Q_PROPERTY(bool showsMessage READ showsMessage NOTIFY inputsChanged)
@@ -48,6 +33,9 @@ class ResultsAreaPresenter : public QObject {
     Q_PROPERTY(QString loadMoreTitle READ loadMoreTitle NOTIFY inputsChanged)
     Q_PROPERTY(QString browserTitle READ browserTitle NOTIFY inputsChanged)
     Q_PROPERTY(QString browserDetail READ browserDetail NOTIFY inputsChanged)
+    // The row under "No matches" is selected, or Return acts on it although nothing is.
+    Q_PROPERTY(bool browserRowSelected READ browserRowSelected NOTIFY rowMarksChanged)
+    Q_PROPERTY(bool browserRowIsReturnTarget READ browserRowIsReturnTarget NOTIFY rowMarksChanged)
 
     Q_PROPERTY(double resultRowHeight READ resultRowHeight CONSTANT)
     Q_PROPERTY(double loadMoreRowHeight READ loadMoreRowHeight CONSTANT)
@@ -59,7 +47,9 @@ class ResultsAreaPresenter : public QObject {
 public:
     static constexpr double placeholderHeightValue = 76;
 
-    using QObject::QObject;
+    // Follows the model when there is one (it outlives the presenter), else what the setters give.
+    // On the start view (the Continue tab) it shows that tab's texts and messages.
+    explicit ResultsAreaPresenter(AppModel *model = nullptr, QObject *parent = nullptr);
 
     int statusValue() const { return int(m_status); }
     void setStatusValue(int status) { set(m_status, AppModel::SearchStatusKind(status)); }
@@ -83,6 +73,8 @@ public:
     void setQuery(const QString &query) { set(m_query, query); }
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &message) { set(m_errorMessage, message); }
+    // The selected row and the one Return acts on; each empty when none.
+    void setRowMarks(const QString &selection, const QString &returnTarget);
 
     AppModel::ResultsArea area() const;
     bool showsList() const { return area() == AppModel::ResultsArea::List; }
@@ -97,6 +89,11 @@ public:
     QString loadMoreTitle() const;
     QString browserTitle() const;
     QString browserDetail() const;
+    bool browserRowSelected() const { return m_selection == AppModel::browserSearchRowID; }
+    bool browserRowIsReturnTarget() const
+    {
+        return isReturnTarget(m_selection, m_returnTarget, AppModel::browserSearchRowID);
+    }
 
     static double resultRowHeight();
     static double loadMoreRowHeight();
@@ -114,6 +111,7 @@ public:
 
 signals:
     void inputsChanged();
+    void rowMarksChanged();
 
 private:
     template<typename T> void set(T &field, T value)
@@ -121,9 +119,20 @@ private:
         if (field == value)
             return;
         field = std::move(value);
-        emit inputsChanged();
+        // A read of the model tells its changes once, as one.
+        if (m_reading)
+            m_readChanged = true;
+        else
+            emit inputsChanged();
     }
 
+    void read();
+
+    QPointer<AppModel> m_model;
+    bool m_reading = false;
+    bool m_readChanged = false;
+    QString m_selection;
+    QString m_returnTarget;
     AppModel::SearchStatusKind m_status = AppModel::SearchStatusKind::Idle;
     int m_resultCount = 0;
     bool m_isHome = false;

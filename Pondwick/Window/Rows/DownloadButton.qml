@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The round download control of an idle result row: its icon at rest and under the pointer, its
@@ -46,18 +45,9 @@ Item {
         onTapped: button.clicked()
     }
 
-    // The help may hold a message from Google: drawn as plain text.
-    ToolTip {
-        id: tip
-        visible: button.isHovered && button.help !== ""
-        delay: 600
+    // The help may hold a message from Google.
+    HelpTag {
         text: button.help
-        contentItem: Text {
-            text: tip.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: tip.font
-            color: tip.palette.toolTipText
-        }
+        shown: button.isHovered
     }
 }

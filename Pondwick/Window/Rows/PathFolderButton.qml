@@ -29,9 +29,12 @@ TruncatedText {
         id: hover
         enabled: button.clickable
     }
-    TapHandler {
+    // A mouse area, not a tap handler: a Text takes left presses for its links and turns them
+    // down after its handlers had them, which hands the press on to the row below, and the row
+    // takes the grab. The mouse area keeps the press, and clicks only when released on the name.
+    MouseArea {
+        anchors.fill: parent
         enabled: button.clickable
-        gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: button.clicked()
+        onClicked: button.clicked()
     }
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pondwick
 
@@ -254,9 +253,10 @@ RowFrame {
             HoverHandler {
                 id: returnHover
             }
-            ToolTip.visible: returnHover.hovered
-            ToolTip.text: RowRules.returnHint
-            ToolTip.delay: 600
+            HelpTag {
+                text: RowRules.returnHint
+                shown: returnHover.hovered
+            }
         }
         DownloadButton {
             id: downloadButton

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The round symbol button of an upload row: the symbol centred in a 32-point square, of which only
@@ -43,8 +42,8 @@ Item {
     TapHandler {
         onTapped: button.clicked()
     }
-
-    ToolTip.visible: hover.hovered
-    ToolTip.text: button.help
-    ToolTip.delay: 600
+    HelpTag {
+        text: button.help
+        shown: hover.hovered
+    }
 }

@@ -13,8 +13,10 @@ Item {
 
     implicitHeight: 18 + row.implicitHeight + 10
 
-    ChipPresenter {
+    ChipList {
         id: table
+        kind: ChipList.FileTypes
+        current: chips.model.fileType
     }
 
     Flickable {
@@ -34,15 +36,15 @@ Item {
             spacing: 10
 
             Repeater {
-                model: table.filterChips
+                model: table
 
                 Chip {
-                    required property var modelData
+                    id: chip
 
-                    objectName: "filterChip:" + modelData.title
-                    title: modelData.title
-                    isSelected: chips.model.fileType === modelData.value
-                    onClicked: chips.model.fileType = modelData.value
+                    required property int value
+
+                    objectName: "filterChip:" + chip.title
+                    onClicked: chips.model.fileType = chip.value
                 }
             }
         }

@@ -9,27 +9,14 @@ import Pondwick
 Item {
     id: bar
 
-    // The app model (or a stand-in with its names): query, mode, isHome, statusKind, focusRequest and
-    // the key commands.
-    required property var model
+    // The field's rules over the app model: the query, the mode, the keys and the focus requests.
+    required property SearchFieldPresenter presenter
+    // The view actually shown is the large one.
     property bool isLarge
-
-    // Escape: the window's own handling.
-    signal dismiss
-    signal toggleLargeView
 
     implicitHeight: 78
     // It takes the focus when it is first shown, and again on every focus request.
     onVisibleChanged: if (visible) field.forceActiveFocus()
-
-    SearchFieldPresenter {
-        id: presenter
-        model: bar.model
-        isHome: bar.model.isHome
-        mode: bar.model.mode
-        isSearching: bar.model.statusKind === AppModel.Searching
-        onDismissRequested: bar.dismiss()
-    }
 
     OuterShadow {
         anchors.fill: parent
@@ -43,7 +30,7 @@ Item {
     }
     FieldTint {
         anchors.fill: parent
-        isSearching: presenter.isSearching
+        isSearching: bar.presenter.isSearching
     }
 
     RowLayout {
@@ -63,7 +50,7 @@ Item {
             Layout.fillWidth: true
             background: null
             padding: 0
-            text: bar.model.query
+            text: bar.presenter.query
             placeholderText: PanelTexts.searchPrompt
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.38)
             color: "white"
@@ -71,9 +58,9 @@ Item {
             selectedTextColor: "white"
             font.pixelSize: 28
             font.weight: Font.DemiBold
-            onTextEdited: bar.model.query = text
+            onTextEdited: bar.presenter.query = text
             Keys.onPressed: event => {
-                const result = presenter.keyPressed(event.key, event.modifiers);
+                const result = bar.presenter.keyPressed(event.key, event.modifiers);
                 if (result === SearchFieldPresenter.CursorToStart)
                     field.cursorPosition = 0;
                 event.accepted = result !== SearchFieldPresenter.Ignored;
@@ -81,15 +68,15 @@ Item {
             Component.onCompleted: if (visible) forceActiveFocus()
         }
         ModeButton {
-            visible: presenter.showsModeButton
-            label: presenter.modeLabel
-            help: presenter.modeHelp
-            Accessible.name: presenter.modeAccessibleName
-            onClicked: presenter.toggleMode()
+            visible: bar.presenter.showsModeButton
+            label: bar.presenter.modeLabel
+            help: bar.presenter.modeHelp
+            Accessible.name: bar.presenter.modeAccessibleName
+            onClicked: bar.presenter.toggleMode()
         }
         ViewSizeButton {
             isLarge: bar.isLarge
-            onClicked: bar.toggleLargeView()
+            onClicked: bar.presenter.toggleLargeView()
         }
     }
 
@@ -101,7 +88,7 @@ Item {
         anchors.leftMargin: 44
         anchors.rightMargin: 44
         anchors.bottomMargin: 7
-        opacity: presenter.showsSearchingLine ? 1 : 0
+        opacity: bar.presenter.showsSearchingLine ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {
@@ -114,8 +101,8 @@ Item {
 
     // A request while the bar is hidden (the window shows a sign-in view) waits until it shows.
     Connections {
-        target: bar.model
-        function onFocusRequestChanged() {
+        target: bar.presenter
+        function onFocusRequested() {
             ShownFocus.request(field);
         }
     }

@@ -1,15 +1,31 @@
 #include "Window/SearchField/SearchFieldPresenter.h"
 
-#include <QMetaObject>
-
 namespace Pondwick {
 
-void SearchFieldPresenter::setModel(QObject *model)
+SearchFieldPresenter::SearchFieldPresenter(AppModel *model, QObject *parent) : QObject(parent), m_model(model)
 {
-    if (m_model == model)
+    if (!model)
         return;
-    m_model = model;
-    emit modelChanged();
+    connect(model, &AppModel::queryChanged, this, &SearchFieldPresenter::queryChanged);
+    connect(model, &AppModel::focusRequestChanged, this, &SearchFieldPresenter::focusRequested);
+    for (const auto changed : {&AppModel::isHomeChanged, &AppModel::modeChanged, &AppModel::statusChanged})
+        connect(model, changed, this, &SearchFieldPresenter::read);
+    read();
+}
+
+void SearchFieldPresenter::read()
+{
+    if (!m_model)
+        return;
+    setIsHome(m_model->isHome());
+    setMode(m_model->mode());
+    setIsSearching(m_model->statusKind() == AppModel::SearchStatusKind::Searching);
+}
+
+void SearchFieldPresenter::setQuery(const QString &query)
+{
+    if (m_model)
+        m_model->setQuery(query);
 }
 
 void SearchFieldPresenter::setIsHome(bool home)
@@ -56,31 +72,33 @@ QString SearchFieldPresenter::modeAccessibleName() const
 SearchFieldPresenter::KeyResult SearchFieldPresenter::keyPressed(int key, int modifiers)
 {
     const auto mods = Qt::KeyboardModifiers(modifiers);
+    AppModel *model = m_model;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Return with a modifier belongs to the menu commands.
         if ((mods & ~Qt::KeypadModifier) != Qt::NoModifier)
             return KeyResult::Ignored;
-        call("openSelection", 0);
+        if (model)
+            model->openSelection();
         return KeyResult::Handled;
     case Qt::Key_Down:
-        return callForFlag("moveSelection", 1) ? KeyResult::Handled : KeyResult::Ignored;
+        return model && model->moveSelection(1) ? KeyResult::Handled : KeyResult::Ignored;
     case Qt::Key_Up:
         // A single-line field here leaves its insertion point where it is on Up.
-        return callForFlag("moveSelection", -1) ? KeyResult::Handled : KeyResult::CursorToStart;
+        return model && model->moveSelection(-1) ? KeyResult::Handled : KeyResult::CursorToStart;
     case Qt::Key_Right:
-        return callForFlag("moveRowAction", 1) ? KeyResult::Handled : KeyResult::Ignored;
+        return model && model->moveRowAction(1) ? KeyResult::Handled : KeyResult::Ignored;
     case Qt::Key_Left:
-        return callForFlag("moveRowAction", -1) ? KeyResult::Handled : KeyResult::Ignored;
+        return model && model->moveRowAction(-1) ? KeyResult::Handled : KeyResult::Ignored;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         // X11 sends Shift+Tab as Backtab; synthetic events send Tab with Shift.
         const bool back = key == Qt::Key_Backtab || mods.testFlag(Qt::ShiftModifier);
-        if (m_isHome)
-            call("moveHomeView", back ? -1 : 1);
-        else
+        if (!m_isHome)
             toggleMode();
+        else if (model)
+            model->moveHomeView(back ? -1 : 1);
         return KeyResult::Handled;
     }
     case Qt::Key_Escape:
@@ -93,29 +111,14 @@ SearchFieldPresenter::KeyResult SearchFieldPresenter::keyPressed(int key, int mo
 
 void SearchFieldPresenter::toggleMode()
 {
-    if (!m_model)
-        return;
-    const auto mode = m_model->property("mode").value<SearchMode>();
-    m_model->setProperty("mode",
-                         QVariant::fromValue(mode == SearchMode::Name ? SearchMode::IndexedText : SearchMode::Name));
+    if (m_model)
+        m_model->setMode(m_model->mode() == SearchMode::Name ? SearchMode::IndexedText : SearchMode::Name);
 }
 
-bool SearchFieldPresenter::callForFlag(const char *method, int step)
+void SearchFieldPresenter::toggleLargeView()
 {
-    bool used = false;
-    if (m_model && !QMetaObject::invokeMethod(m_model, method, Q_RETURN_ARG(bool, used), Q_ARG(int, step)))
-        qWarning("the model has no %s(int)", method);
-    return used;
-}
-
-void SearchFieldPresenter::call(const char *method, int step)
-{
-    if (!m_model)
-        return;
-    const bool called = step == 0 ? QMetaObject::invokeMethod(m_model, method)
-                                  : QMetaObject::invokeMethod(m_model, method, Q_ARG(int, step));
-    if (!called)
-        qWarning("the model has no %s", method);
+    if (m_model)
+        m_model->settings()->setUsesLargeView(!m_model->settings()->usesLargeView());
 }
 
 } // namespace Pondwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Drive/Models.h"
+#include "Model/AppModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,19 +11,17 @@
 namespace Pondwick {
 
 // The search field's rules: what each key does in the field, and what the mode button and the
-// searching line show. Keys become calls on the app model; the model is any object with the app
-// model's commands and its `mode` property.
+// searching line show. It follows the app model itself, and keys become calls on it.
 class SearchFieldPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The app model the keys call; not owned.
-    Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
+    QML_UNCREATABLE("made by the window's controller")
+    // The model's query: what the field shows, and what typing writes.
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // The start view shows (signed in, the query blank).
-    Q_PROPERTY(bool isHome READ isHome WRITE setIsHome NOTIFY isHomeChanged)
-    // A Drive.SearchMode value.
-    Q_PROPERTY(int mode READ modeValue WRITE setModeValue NOTIFY modeChanged)
+    Q_PROPERTY(bool isHome READ isHome NOTIFY isHomeChanged)
     // A search or a load of the recent files runs.
-    Q_PROPERTY(bool isSearching READ isSearching WRITE setIsSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
 
     Q_PROPERTY(bool showsModeButton READ showsModeButton NOTIFY isHomeChanged)
     Q_PROPERTY(bool showsSearchingLine READ showsSearchingLine NOTIFY showsSearchingLineChanged)
@@ -39,16 +38,15 @@ public:
     };
     Q_ENUM(KeyResult)
 
-    using QObject::QObject;
+    // Follows the model when there is one (it outlives the presenter), else what the setters give.
+    explicit SearchFieldPresenter(AppModel *model = nullptr, QObject *parent = nullptr);
 
-    QObject *model() const { return m_model; }
-    void setModel(QObject *model);
+    QString query() const { return m_model ? m_model->query() : QString(); }
+    void setQuery(const QString &query);
     bool isHome() const { return m_isHome; }
     void setIsHome(bool home);
     SearchMode mode() const { return m_mode; }
     void setMode(SearchMode mode);
-    int modeValue() const { return int(m_mode); }
-    void setModeValue(int mode) { setMode(SearchMode(mode)); }
     bool isSearching() const { return m_isSearching; }
     void setIsSearching(bool searching);
 
@@ -63,21 +61,24 @@ public:
     Q_INVOKABLE Pondwick::SearchFieldPresenter::KeyResult keyPressed(int key, int modifiers);
     // Name search to indexed text and back; the model searches again.
     Q_INVOKABLE void toggleMode();
+    // The view size button: the large-view setting flips.
+    Q_INVOKABLE void toggleLargeView();
 
 signals:
-    void modelChanged();
+    void queryChanged();
     void isHomeChanged();
     void modeChanged();
     void isSearchingChanged();
     void showsSearchingLineChanged();
+    // The model asks for the keyboard focus in the field (each showing of the window).
+    void focusRequested();
     // Escape: the window's own handling (clear the query, else hide).
     void dismissRequested();
 
 private:
-    bool callForFlag(const char *method, int step);
-    void call(const char *method, int step);
+    void read();
 
-    QPointer<QObject> m_model;
+    QPointer<AppModel> m_model;
     bool m_isHome = false;
     SearchMode m_mode = SearchMode::Name;
     bool m_isSearching = false;

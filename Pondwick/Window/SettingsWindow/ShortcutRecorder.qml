@@ -25,9 +25,10 @@ Row {
         Accessible.name: "Keyboard shortcut"
         Accessible.description: recorder.recorderState.accessibleValue
 
-        ToolTip.visible: hovered
-        ToolTip.text: recorder.recorderState.help
-        ToolTip.delay: 600
+        HelpTag {
+            text: recorder.recorderState.help
+            shown: button.hovered
+        }
     }
     ToolButton {
         id: clear
@@ -45,19 +46,23 @@ Row {
         background: Item {}
 
         Accessible.name: "Turn the shortcut off"
-        ToolTip.visible: hovered
-        ToolTip.text: "Turn the shortcut off"
-        ToolTip.delay: 600
+        HelpTag {
+            text: "Turn the shortcut off"
+            shown: clear.hovered
+        }
     }
     Button {
+        id: defaultButton
+
         visible: recorder.recorderState.showsDefaultButton
         anchors.verticalCenter: button.verticalCenter
         flat: true
         text: "Default"
         onClicked: recorder.recorderState.useDefaultShortcut()
 
-        ToolTip.visible: hovered
-        ToolTip.text: recorder.recorderState.defaultHelp
-        ToolTip.delay: 600
+        HelpTag {
+            text: recorder.recorderState.defaultHelp
+            shown: defaultButton.hovered
+        }
     }
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pondwick
 
@@ -15,8 +14,10 @@ Item {
 
     implicitHeight: 18 + line.implicitHeight + 10
 
-    ChipPresenter {
+    ChipList {
         id: table
+        kind: ChipList.HomeTabs
+        current: chips.model.homeView
     }
 
     RowLayout {
@@ -27,15 +28,15 @@ Item {
         spacing: 10
 
         Repeater {
-            model: table.homeChips
+            model: table
 
             Chip {
-                required property var modelData
+                id: chip
 
-                objectName: "homeChip:" + modelData.title
-                title: modelData.title
-                isSelected: chips.model.homeView === modelData.value
-                onClicked: chips.model.homeView = modelData.value
+                required property int value
+
+                objectName: "homeChip:" + chip.title
+                onClicked: chips.model.homeView = chip.value
             }
         }
 
@@ -49,12 +50,12 @@ Item {
             label: PanelTexts.tabKey
             opacity: 0.6
             Accessible.ignored: true
-            ToolTip.visible: keyHover.hovered
-            ToolTip.text: PanelTexts.tabKeyHelp
-            ToolTip.delay: 600
-
             HoverHandler {
                 id: keyHover
+            }
+            HelpTag {
+                text: PanelTexts.tabKeyHelp
+                shown: keyHover.hovered
             }
         }
     }

@@ -9,29 +9,26 @@ import Pondwick
 Column {
     id: home
 
-    // The app model's face (AppModelPresenter); app.model is the AppModel.
+    // The app model's face (AppModelPresenter in the window, a stand-in in the gallery); app.model
+    // is the AppModel.
     required property var app
-    // The window's PanelLayout, and the root view that holds the folder row files are dragged over.
-    required property var layout
-    property var panel
+    // The start screen's rules, and the results area's, which the Continue tab shows.
+    required property HomeViewPresenter presenter
+    required property ResultsAreaPresenter areaPresenter
+    // The folder row that dragged files are over (the panel's mark); empty when none.
+    property string dropFolderID
 
     readonly property var model: app.model
 
-    // The panel's mark of the folder row that files are dragged over.
+    // The panel's mark is to change to `id`.
+    signal dropFolderMarked(string id)
+
     function mark(id: string) {
-        if (home.panel)
-            home.panel.dropFolderID = id;
+        home.dropFolderMarked(id);
     }
     // The most recent file's menu, as a right click in its middle opens it.
     function openMenu() {
         startView.openMenu();
-    }
-
-    HomeViewPresenter {
-        id: rules
-        homeView: home.model.homeView
-        status: home.model.statusKind
-        recentFile: home.app.recentFile
     }
 
     HomeChips {
@@ -43,10 +40,10 @@ Column {
         id: startView
         objectName: "startView"
         width: home.width
-        visible: rules.showsStart
+        visible: home.presenter.showsStart
         app: home.app
-        presenter: rules
-        dropFolderID: home.panel ? home.panel.dropFolderID : ""
+        presenter: home.presenter
+        dropFolderID: home.dropFolderID
         onDropFolderMarked: id => home.mark(id)
     }
     // The Continue tab's view goes here.
@@ -54,17 +51,17 @@ Column {
         id: continueSlot
         objectName: "continueSlot"
         width: home.width
-        active: rules.showsContinue
+        active: home.presenter.showsContinue
         visible: active
         Component.onCompleted: continueSlot.setSource(Qt.resolvedUrl("ContinueView.qml"), {
             app: home.app,
-            layout: home.layout
+            presenter: home.areaPresenter
         })
     }
     Binding {
         target: continueSlot.item
         property: "dropFolderID"
-        value: home.panel ? home.panel.dropFolderID : ""
+        value: home.dropFolderID
         when: continueSlot.item !== null
     }
     Connections {
@@ -77,7 +74,7 @@ Column {
     UploadDropArea {
         objectName: "uploadDropArea"
         width: home.width
-        visible: rules.showsUpload
+        visible: home.presenter.showsUpload
         onChoose: home.model.chooseFilesToUpload()
     }
 }

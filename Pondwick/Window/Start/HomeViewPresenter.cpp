@@ -1,10 +1,28 @@
 #include "Window/Start/HomeViewPresenter.h"
 
-#include "Window/Rows/PresenterInput.h"
-
 #include <QVariantMap>
 
 namespace Pondwick {
+
+HomeViewPresenter::HomeViewPresenter(AppModel *model, ResultListModel *recentFile, QObject *parent)
+    : QObject(parent), m_model(model)
+{
+    if (model) {
+        connect(model, &AppModel::homeViewChanged, this, &HomeViewPresenter::readModel);
+        connect(model, &AppModel::statusChanged, this, &HomeViewPresenter::readModel);
+        readModel();
+    }
+    if (recentFile)
+        setRecentFile(recentFile);
+}
+
+void HomeViewPresenter::readModel()
+{
+    if (!m_model)
+        return;
+    setHomeViewValue(int(m_model->homeView()));
+    setStatusValue(int(m_model->statusKind()));
+}
 
 HomeViewPresenter::TopEntry HomeViewPresenter::topEntry(AppModel::SearchStatusKind status, bool hasRecentFile)
 {
@@ -28,12 +46,18 @@ double HomeViewPresenter::topEntryHeight(TopEntry entry, bool recentFileHasFolde
 
 void HomeViewPresenter::setHomeViewValue(int view)
 {
-    setInput(this, m_homeView, AppModel::HomeView(view), &HomeViewPresenter::inputsChanged);
+    if (m_homeView == AppModel::HomeView(view))
+        return;
+    m_homeView = AppModel::HomeView(view);
+    emit inputsChanged();
 }
 
 void HomeViewPresenter::setStatusValue(int status)
 {
-    setInput(this, m_status, AppModel::SearchStatusKind(status), &HomeViewPresenter::inputsChanged);
+    if (m_status == AppModel::SearchStatusKind(status))
+        return;
+    m_status = AppModel::SearchStatusKind(status);
+    emit inputsChanged();
 }
 
 void HomeViewPresenter::setRecentFile(ResultListModel *file)

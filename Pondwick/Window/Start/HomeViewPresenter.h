@@ -10,17 +10,12 @@
 namespace Pondwick {
 
 // The rules of the start screen: which tab's content shows, and what the Start tab puts above its
-// quick actions (the most recent file, a blank entry while the recent files load, or nothing).
+// quick actions (the most recent file, a blank entry while the recent files load, or nothing). It
+// follows the app model and the list of the most recent file itself.
 class HomeViewPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // An AppModel.HomeView value.
-    Q_PROPERTY(int homeView READ homeViewValue WRITE setHomeViewValue NOTIFY inputsChanged)
-    // An AppModel.SearchStatusKind value.
-    Q_PROPERTY(int status READ statusValue WRITE setStatusValue NOTIFY inputsChanged)
-    // The Start tab's most recent file: a list of one row, or none.
-    Q_PROPERTY(Pondwick::ResultListModel *recentFile READ recentFile WRITE setRecentFile NOTIFY inputsChanged)
-
+    QML_UNCREATABLE("made by the window's controller")
     Q_PROPERTY(bool showsStart READ showsStart NOTIFY inputsChanged)
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY inputsChanged)
     Q_PROPERTY(bool showsUpload READ showsUpload NOTIFY inputsChanged)
@@ -44,12 +39,16 @@ public:
     // A recent file with a parent folder has a line for its folder path.
     static double topEntryHeight(TopEntry entry, bool recentFileHasFolder);
 
-    using QObject::QObject;
+    // Follows the model and the list when given (both outlive the presenter), else what the setters
+    // give.
+    explicit HomeViewPresenter(AppModel *model = nullptr, ResultListModel *recentFile = nullptr,
+                               QObject *parent = nullptr);
 
     int homeViewValue() const { return int(m_homeView); }
     void setHomeViewValue(int view);
     int statusValue() const { return int(m_status); }
     void setStatusValue(int status);
+    // The Start tab's most recent file: a list of one row, or none.
     ResultListModel *recentFile() const { return m_recentFile; }
     void setRecentFile(ResultListModel *file);
 
@@ -70,7 +69,9 @@ private:
     // Reads the two facts of the recent file the views use; tells a change when one moved (or
     // always, when `announce`).
     void readRecentFile(bool announce = false);
+    void readModel();
 
+    QPointer<AppModel> m_model;
     AppModel::HomeView m_homeView = AppModel::HomeView::Start;
     AppModel::SearchStatusKind m_status = AppModel::SearchStatusKind::Idle;
     QPointer<ResultListModel> m_recentFile;

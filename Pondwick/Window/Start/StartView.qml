@@ -114,28 +114,20 @@ Column {
         }
     }
 
+    QuickActionList {
+        id: quickActions
+        selection: start.app.actionSelection
+    }
     Repeater {
-        model: start.app.quickActions
+        model: quickActions
 
-        // The whole row's rectangle takes the tap.
-        Item {
-            id: entry
+        QuickActionRow {
+            id: action
 
-            required property var modelData
-
-            objectName: "quickAction:" + modelData.id
+            objectName: "quickAction:" + action.actionID
             width: start.width
             height: start.presenter.quickActionHeight
-
-            QuickActionRow {
-                anchors.fill: parent
-                action: entry.modelData
-                isSelected: start.app.actionSelection === entry.modelData.id
-                Accessible.onPressAction: start.model.run(entry.modelData.id)
-            }
-            TapHandler {
-                onTapped: start.model.run(entry.modelData.id)
-            }
+            onActivated: start.model.run(action.actionID)
         }
     }
 

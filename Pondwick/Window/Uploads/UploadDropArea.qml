@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The start screen's Upload tab: an invitation to drop files inside a dashed frame, and a button
@@ -70,10 +69,12 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 6
                     text: PanelTexts.chooseFiles
-                    ToolTip.visible: button.hovered
-                    ToolTip.text: PanelTexts.chooseFilesHelp
-                    ToolTip.delay: 600
                     onClicked: area.choose()
+
+                    HelpTag {
+                        text: PanelTexts.chooseFilesHelp
+                        shown: button.hovered
+                    }
                 }
             }
         }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pondwick
 
@@ -119,9 +118,10 @@ RowFrame {
                         gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: row.perform(control.modelData.action)
                     }
-                    ToolTip.visible: stopHover.hovered
-                    ToolTip.text: control.modelData.help
-                    ToolTip.delay: 600
+                    HelpTag {
+                        text: control.modelData.help
+                        shown: stopHover.hovered
+                    }
                 }
 
                 Spinner {

@@ -18,7 +18,9 @@ inline ModelHarness::Options withoutServices()
 }
 
 struct PanelHarness {
-    ModelHarness harness{withoutServices()};
+    ModelHarness harness;
+    // What the desktop prefers; the window's open and close effect follows it.
+    DesktopPreferences preferences;
     FakePanelWindow *window = nullptr;
     std::shared_ptr<FakePanelDesktop> desktop = std::make_shared<FakePanelDesktop>();
     FakeBackdropSurface *surface = nullptr; // made at the first showing
@@ -26,8 +28,10 @@ struct PanelHarness {
     GatedCalls<QStringList, std::monostate> openDialogs;
     std::unique_ptr<SearchPanelController> controller;
 
-    // The first screen is the primary one and the window's; the pointer stands on it.
-    explicit PanelHarness(QList<ScreenArea> screens, QPointF pointer)
+    // The first screen is the primary one and the window's; the pointer stands on it. The model
+    // runs without services unless the options say otherwise.
+    explicit PanelHarness(QList<ScreenArea> screens, QPointF pointer, ModelHarness::Options options = withoutServices())
+        : harness(options)
     {
         desktop->screenList = screens;
         if (!screens.isEmpty())
@@ -49,6 +53,7 @@ struct PanelHarness {
             return saveDialogs.wait(std::move(name), std::move(token));
         };
         platform.dialogs.open = [this](std::stop_token token) { return openDialogs.wait({}, std::move(token)); };
+        platform.preferences = &preferences;
         controller = std::make_unique<SearchPanelController>(harness.model.get(), std::move(platform));
     }
     PanelHarness(const PanelHarness &) = delete;

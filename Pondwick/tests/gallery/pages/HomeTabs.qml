@@ -97,14 +97,10 @@ Rectangle {
         function uploadFiles(urls, folderID, name) {}
         function loadFolderPath(id) {}
     }
-    ListRowPresenter {
-        id: actionTable
-    }
     QtObject {
         id: fakeApp
         readonly property QtObject model: fakeModel
         readonly property SampleResults recentFile: recentSample
-        readonly property var quickActions: actionTable.quickActions
         readonly property SampleResults results: recentResults
         readonly property string statusMessage: ""
         property string selection: ""
@@ -126,9 +122,22 @@ Rectangle {
         copiedLinkID: fakeApp.copiedLinkID
         showsOpenedTime: true
     }
-    QtObject {
-        id: fakeLayout
-        readonly property real maxListHeight: 426
+    SampleHomeRules {
+        id: homeRules
+        homeView: fakeModel.homeView
+        status: fakeModel.statusKind
+        recentFile: recentSample
+    }
+    SampleAreaRules {
+        id: areaRules
+        status: fakeModel.statusKind
+        resultCount: recentResults.count
+        isHome: true
+        hasMoreResults: fakeModel.hasMoreResults
+        showsBrowserSearchRow: fakeModel.showsBrowserSearchRow
+        maxListHeight: 426
+        selection: fakeApp.selection
+        returnTarget: fakeApp.returnTarget
     }
     // The window's root view: the mark of the folder row that files are dragged over.
     QtObject {
@@ -149,8 +158,10 @@ Rectangle {
             id: home
             width: parent.width
             app: fakeApp
-            layout: fakeLayout
-            panel: fakePanel
+            presenter: homeRules
+            areaPresenter: areaRules
+            dropFolderID: fakePanel.dropFolderID
+            onDropFolderMarked: id => fakePanel.dropFolderID = id
         }
     }
 
@@ -177,7 +188,7 @@ Rectangle {
         },
         State {
             name: "startActionSelected"
-            PropertyChanges { target: fakeApp; actionSelection: actionTable.quickActions[1].id }
+            PropertyChanges { target: fakeApp; actionSelection: "new-sheet" }
         },
         State {
             name: "startDragOverFolder"

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Pondwick
 
@@ -10,8 +12,8 @@ Rectangle {
     height: rows.height + 24
     color: WindowStyle.panelGlass
 
-    ListRowPresenter {
-        id: table
+    QuickActionList {
+        id: actions
     }
 
     Column {
@@ -19,17 +21,19 @@ Rectangle {
         y: 12
         width: parent.width
 
-        QuickActionRow {
-            id: first
-            width: parent.width
-            height: 60
-            action: table.quickActions[0]
-        }
-        QuickActionRow {
-            id: sixth
-            width: parent.width
-            height: 60
-            action: table.quickActions[5]
+        // The first and the sixth action.
+        Repeater {
+            model: actions
+
+            QuickActionRow {
+                id: action
+
+                required property int index
+
+                width: rows.width
+                height: action.index === 0 || action.index === 5 ? 60 : 0
+                visible: action.index === 0 || action.index === 5
+            }
         }
         LoadMoreRow {
             id: more
@@ -54,8 +58,8 @@ Rectangle {
         State {
             name: "selected"
             PropertyChanges {
-                target: first
-                isSelected: true
+                target: actions
+                selection: "new-doc"
             }
             PropertyChanges {
                 target: more
@@ -77,8 +81,8 @@ Rectangle {
                 isReturnTarget: true
             }
             PropertyChanges {
-                target: sixth
-                isSelected: true
+                target: actions
+                selection: "open-drive"
             }
         },
         State {

@@ -97,9 +97,32 @@ Rectangle {
         model: homeModel
         results: homeResults
     }
-    QtObject {
-        id: fakeLayout
-        property real maxListHeight: 426
+    component AreaRules: SampleAreaRules {
+        required property FakeModel model
+        required property FakeApp app
+        status: model.statusKind
+        resultCount: app.results.count
+        isHome: model.isHome
+        hasMoreResults: model.hasMoreResults
+        showsBrowserSearchRow: model.showsBrowserSearchRow
+        maxListHeight: 426
+        fileType: model.fileType
+        mode: model.mode
+        searchedFileText: model.searchedFileText
+        query: model.query
+        errorMessage: app.statusMessage
+        selection: app.selection
+        returnTarget: app.returnTarget
+    }
+    AreaRules {
+        id: searchRules
+        model: searchModel
+        app: searchApp
+    }
+    AreaRules {
+        id: homeRules
+        model: homeModel
+        app: homeApp
     }
 
     Rectangle {
@@ -115,7 +138,7 @@ Rectangle {
             objectName: "search"
             width: parent.width
             app: searchApp
-            layout: fakeLayout
+            presenter: searchRules
         }
     }
     Rectangle {
@@ -130,7 +153,7 @@ Rectangle {
             id: recent
             width: parent.width
             app: homeApp
-            layout: fakeLayout
+            presenter: homeRules
         }
     }
 
