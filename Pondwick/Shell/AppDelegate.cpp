@@ -73,8 +73,8 @@ bool AppDelegate::finishLaunching()
 
     m_engine = std::make_unique<QQmlEngine>();
     QmlFactory::keepOffline(*m_engine);
-    const bool hosted = panel->hostRootItem(
-        *m_engine, {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
+    const bool hosted =
+        panel->hostRootItem(*m_engine, {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
     if (!hosted)
         return false;
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));

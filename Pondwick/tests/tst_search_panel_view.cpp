@@ -9,6 +9,7 @@
 #include "Window/Panel/PanelEffects.h"
 #include "Window/Panel/SearchPanel.h"
 #include "Window/Results/ChipList.h"
+#include "Window/Results/ResultsPresenter.h"
 
 #include "support/PanelHarness.h"
 #include "support/ViewWindow.h"
@@ -50,15 +51,18 @@ ModelHarness::Options withSignIn()
 QStringList stateOf(const ModelHarness &h)
 {
     const AppModel &model = *h.model;
-    const auto key = [](auto value) { return QLatin1String(QMetaEnum::fromType<decltype(value)>().valueToKey(int(value))); };
-    return {QStringLiteral("selection=") + model.selection().value_or(QString()),
-            QStringLiteral("rowAction=") + key(model.rowAction()),
-            QStringLiteral("mode=") + key(model.mode()),
-            QStringLiteral("fileType=") + key(model.fileType()),
-            QStringLiteral("homeView=") + key(model.homeView()),
-            QStringLiteral("query=") + model.query(),
-            QStringLiteral("opened=%1").arg(h.opened.size()),
-            QStringLiteral("presented=%1").arg(model.panelPresented() ? QStringLiteral("true") : QStringLiteral("false"))};
+    const auto key = [](auto value) {
+        return QLatin1String(QMetaEnum::fromType<decltype(value)>().valueToKey(int(value)));
+    };
+    return {
+        QStringLiteral("selection=") + model.selection().value_or(QString()),
+        QStringLiteral("rowAction=") + key(model.rowAction()),
+        QStringLiteral("mode=") + key(model.mode()),
+        QStringLiteral("fileType=") + key(model.fileType()),
+        QStringLiteral("homeView=") + key(model.homeView()),
+        QStringLiteral("query=") + model.query(),
+        QStringLiteral("opened=%1").arg(h.opened.size()),
+        QStringLiteral("presented=%1").arg(model.panelPresented() ? QStringLiteral("true") : QStringLiteral("false"))};
 }
 
 // The entries of `after` that differ from `before`.
@@ -92,6 +96,7 @@ private slots:
 
     void viewByAccount_data();
     void viewByAccount();
+    void resultsAreaFollowsTheModelAndTheLayout();
     void closingEffect_data();
     void closingEffect();
     void droppedFilesGoToMyDriveInOneCall();
@@ -277,7 +282,7 @@ QStringList SearchPanelViewTest::uploads() const
     for (const auto &item : model().uploads()->items())
         list.append(item.name + QStringLiteral(" to ") +
                     (item.destination == UploadQueue::Destination::myDrive() ? QStringLiteral("My Drive")
-                                                                              : QStringLiteral("a folder")));
+                                                                             : QStringLiteral("a folder")));
     return list;
 }
 
@@ -331,6 +336,30 @@ void SearchPanelViewTest::viewByAccount()
         QCOMPARE(reported, 206.0);
     if (account == Account::SignedIn) // the field, and the panel with the start screen and the footer's strip
         QCOMPARE(reported, 128 + 78 + 12 + item("homeSlot")->height() + 10.0);
+}
+
+void SearchPanelViewTest::resultsAreaFollowsTheModelAndTheLayout()
+{
+    ModelHarness &h = harness();
+    ResultsAreaPresenter &area = *m_panel->controller->resultsArea();
+    QVERIFY(reach(Account::SignedIn));
+    auto *search = h.type(QStringLiteral("plan"));
+    QVERIFY(search);
+    search->fail(DriveSearchError::permissionDenied(QStringLiteral("Access denied.")));
+    QTRY_COMPARE(model().statusKind(), AppModel::SearchStatusKind::Failed);
+    QVERIFY(area.showsMessage());
+    QCOMPARE(area.messageDetail(), userMessage(DriveSearchError::permissionDenied(QStringLiteral("Access denied."))));
+    QCOMPARE(shown(QStringLiteral("resultsMessage"))->property("detail").toString(), area.messageDetail());
+
+    // The list is capped by the layout's most height, in whole rows, as the controller sets it.
+    const QStringList ids{"a", "b", "c", "d", "e", "f", "g"};
+    QVERIFY(h.show(QStringLiteral("plans"), page(ids)));
+    QVERIFY(area.showsList());
+    for (const double cap : {426.0, 200.0}) {
+        m_panel->layout().setMaxListHeight(cap);
+        QCOMPARE(area.listHeight(),
+                 ResultsPresenter::listHeight(ids.size(), false, model().showsBrowserSearchRow(), cap));
+    }
 }
 
 void SearchPanelViewTest::closingEffect_data()
@@ -501,8 +530,8 @@ void SearchPanelViewTest::longErrorGrowsTheReportedHeight()
 
     model().signIn();
     QVERIFY(ModelHarness::eventually([&] { return h.auth->signIns.size() == 2; }));
-    h.auth->signIns.at(1).fail(DriveSearchError::badResponse(
-        400, QStringLiteral("the request was refused because ").repeated(12).trimmed()));
+    h.auth->signIns.at(1).fail(
+        DriveSearchError::badResponse(400, QStringLiteral("the request was refused because ").repeated(12).trimmed()));
     QTRY_COMPARE(model().account(), Account::SignedOut);
     QVERIFY(reportedHeight() > oneLine);
     QCOMPARE(reportedHeight(), m_root->height());
@@ -512,9 +541,9 @@ void SearchPanelViewTest::longErrorGrowsTheReportedHeight()
 
 void SearchPanelViewTest::searchFieldKeys_data()
 {
-    QTest::addColumn<QString>("query");     // typed, its page shown; blank: the start screen
-    QTest::addColumn<QStringList>("rows");  // the page's files
-    QTest::addColumn<QString>("selected");  // the row selected before the keys
+    QTest::addColumn<QString>("query");    // typed, its page shown; blank: the start screen
+    QTest::addColumn<QStringList>("rows"); // the page's files
+    QTest::addColumn<QString>("selected"); // the row selected before the keys
     QTest::addColumn<AppModel::HomeView>("tab");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -526,8 +555,8 @@ void SearchPanelViewTest::searchFieldKeys_data()
     using View = AppModel::HomeView;
     const QStringList ab{"a", "b"};
     const int shift = int(Qt::ShiftModifier);
-    QTest::newRow("Return opens the selection") << "plan" << ab << "b" << View::Start << int(Qt::Key_Return) << 0
-                                                << 1 << QStringList{"opened=1"} << true << 2;
+    QTest::newRow("Return opens the selection")
+        << "plan" << ab << "b" << View::Start << int(Qt::Key_Return) << 0 << 1 << QStringList{"opened=1"} << true << 2;
     QTest::newRow("Return without a selection opens the first row")
         << "plan" << ab << "" << View::Start << int(Qt::Key_Return) << 0 << 1 << QStringList{"opened=1"} << true << 2;
     QTest::newRow("Ctrl+Return is a menu's") << "plan" << ab << "a" << View::Start << int(Qt::Key_Return)
@@ -539,8 +568,8 @@ void SearchPanelViewTest::searchFieldKeys_data()
                                         << QStringList{"selection=a"} << true << 2;
     QTest::newRow("Down held repeats") << "plan" << QStringList{"a", "b", "c", "d"} << "" << View::Start
                                        << int(Qt::Key_Down) << 0 << 3 << QStringList{"selection=c"} << true << 2;
-    QTest::newRow("Up from the first row") << "plan" << ab << "a" << View::Start << int(Qt::Key_Up) << 0 << 1
-                                           << QStringList{"selection="} << true << 2;
+    QTest::newRow("Up from the first row")
+        << "plan" << ab << "a" << View::Start << int(Qt::Key_Up) << 0 << 1 << QStringList{"selection="} << true << 2;
     QTest::newRow("Up with no row selected: to the start")
         << "plan" << ab << "" << View::Start << int(Qt::Key_Up) << 0 << 1 << QStringList() << true << 0;
     QTest::newRow("Up on the Upload tab")
@@ -553,27 +582,26 @@ void SearchPanelViewTest::searchFieldKeys_data()
         << "plan" << ab << "" << View::Start << int(Qt::Key_Right) << 0 << 1 << QStringList() << true << 3;
     QTest::newRow("Left, fewer than two actions: moves the insertion point")
         << "plan" << ab << "" << View::Start << int(Qt::Key_Left) << 0 << 1 << QStringList() << true << 1;
-    QTest::newRow("Tab on the start screen") << "" << QStringList() << "" << View::Start << int(Qt::Key_Tab) << 0
-                                             << 1 << QStringList{"homeView=ContinueWork"} << true << 0;
-    QTest::newRow("Shift+Tab on the start screen, synthetic") << "" << QStringList() << "" << View::Start
-                                                              << int(Qt::Key_Tab) << shift << 1
-                                                              << QStringList{"homeView=Upload"} << true << 0;
-    QTest::newRow("Backtab on the start screen, from X11") << "" << QStringList() << "" << View::Start
-                                                           << int(Qt::Key_Backtab) << shift << 1
-                                                           << QStringList{"homeView=Upload"} << true << 0;
+    QTest::newRow("Tab on the start screen") << "" << QStringList() << "" << View::Start << int(Qt::Key_Tab) << 0 << 1
+                                             << QStringList{"homeView=ContinueWork"} << true << 0;
+    QTest::newRow("Shift+Tab on the start screen, synthetic")
+        << "" << QStringList() << "" << View::Start << int(Qt::Key_Tab) << shift << 1 << QStringList{"homeView=Upload"}
+        << true << 0;
+    QTest::newRow("Backtab on the start screen, from X11")
+        << "" << QStringList() << "" << View::Start << int(Qt::Key_Backtab) << shift << 1
+        << QStringList{"homeView=Upload"} << true << 0;
     QTest::newRow("a query of spaces is the start screen")
         << "   " << QStringList() << "" << View::Start << int(Qt::Key_Tab) << 0 << 1
         << QStringList{"homeView=ContinueWork"} << true << 2;
-    QTest::newRow("Tab with a query flips the mode") << "plan" << ab << "" << View::Start << int(Qt::Key_Tab) << 0
-                                                     << 1 << QStringList{"mode=IndexedText"} << true << 2;
-    QTest::newRow("Backtab with a query flips the mode") << "plan" << ab << "" << View::Start
-                                                         << int(Qt::Key_Backtab) << shift << 1
-                                                         << QStringList{"mode=IndexedText"} << true << 2;
-    QTest::newRow("Escape clears the query") << "plan" << ab << "" << View::Start << int(Qt::Key_Escape) << 0 << 1
-                                             << QStringList{"query="} << true << 0;
+    QTest::newRow("Tab with a query flips the mode") << "plan" << ab << "" << View::Start << int(Qt::Key_Tab) << 0 << 1
+                                                     << QStringList{"mode=IndexedText"} << true << 2;
+    QTest::newRow("Backtab with a query flips the mode") << "plan" << ab << "" << View::Start << int(Qt::Key_Backtab)
+                                                         << shift << 1 << QStringList{"mode=IndexedText"} << true << 2;
+    QTest::newRow("Escape clears the query")
+        << "plan" << ab << "" << View::Start << int(Qt::Key_Escape) << 0 << 1 << QStringList{"query="} << true << 0;
     QTest::newRow("Escape on the start screen hides the window")
-        << "" << QStringList() << "" << View::Start << int(Qt::Key_Escape) << 0 << 1
-        << QStringList{"presented=false"} << true << 0;
+        << "" << QStringList() << "" << View::Start << int(Qt::Key_Escape) << 0 << 1 << QStringList{"presented=false"}
+        << true << 0;
 }
 
 void SearchPanelViewTest::searchFieldKeys()

@@ -18,7 +18,7 @@ std::optional<QString> FooterPresenter::footerNote(const State &state)
 
 FooterPresenter::State FooterPresenter::stateOf(const AppModel &model)
 {
-    return {model.openNote(),        model.isHome(),           model.statusKind(), model.searchedFileText(),
+    return {model.openNote(),           model.isHome(),          model.statusKind(), model.searchedFileText(),
             !model.results().isEmpty(), model.incompleteSearch()};
 }
 
@@ -30,9 +30,9 @@ FooterPresenter::FooterPresenter(AppModel *model, QObject *parent) : QObject(par
         if (m_model)
             setState(stateOf(*m_model));
     };
-    for (const auto changed : {&AppModel::openNoteChanged, &AppModel::isHomeChanged, &AppModel::statusChanged,
-                               &AppModel::searchedFileTextChanged, &AppModel::resultsChanged,
-                               &AppModel::incompleteSearchChanged})
+    for (const auto changed :
+         {&AppModel::openNoteChanged, &AppModel::isHomeChanged, &AppModel::statusChanged,
+          &AppModel::searchedFileTextChanged, &AppModel::resultsChanged, &AppModel::incompleteSearchChanged})
         connect(model, changed, this, read);
     read();
 }

@@ -32,8 +32,7 @@ SearchPanelController::SearchPanelController(AppModel *model, Platform platform,
       m_panel(new SearchPanelPresenter(model, m_layout, platform.preferences, this)),
       m_searchField(new SearchFieldPresenter(model, this)), m_resultsArea(new ResultsAreaPresenter(model, this)),
       m_home(new HomeViewPresenter(model, m_app->recentFile(), this)), m_footer(new FooterPresenter(model, this)),
-      m_window(std::move(platform.window)),
-      m_desktop(std::move(platform.desktop)), m_store(std::move(platform.store)),
+      m_window(std::move(platform.window)), m_desktop(std::move(platform.desktop)), m_store(std::move(platform.store)),
       m_makeBackdrop(std::move(platform.makeBackdrop)), m_dialogs(std::move(platform.dialogs))
 {
     m_resultsArea->setMaxListHeight(m_layout->maxListHeight());

@@ -21,7 +21,8 @@ SearchResult file(const QString &id, const QString &name, const QString &mimeTyp
     result.owner = Person{owner, owner == QLatin1String("Ana Lima")};
     result.createdTime = QDateTime(created, QTime(9, 0), Qt::UTC);
     result.viewedByMeTime = QDateTime(QDate(2026, 6, 15), QTime(9, 30), Qt::UTC);
-    result.webViewURL = WebLink(QUrl(QStringLiteral("https://drive.google.com/file/d/") + id + QStringLiteral("/view")));
+    result.webViewURL =
+        WebLink(QUrl(QStringLiteral("https://drive.google.com/file/d/") + id + QStringLiteral("/view")));
     return result;
 }
 
@@ -46,12 +47,12 @@ SearchPage budgetFiles()
                               QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
                               QStringLiteral("Ana Lima"));
     sheet.canDownload = true;
-    return pageOf({sheet,
-                   file(QStringLiteral("b2"), QStringLiteral("Budget notes"),
-                        QStringLiteral("application/vnd.google-apps.document"), QStringLiteral("Rui Costa"),
-                        QDate(2025, 11, 3)),
-                   file(QStringLiteral("b3"), QStringLiteral("Budget"), QStringLiteral("application/vnd.google-apps.folder"),
-                        QStringLiteral("Ana Lima"), QDate(2024, 5, 20))});
+    return pageOf(
+        {sheet,
+         file(QStringLiteral("b2"), QStringLiteral("Budget notes"),
+              QStringLiteral("application/vnd.google-apps.document"), QStringLiteral("Rui Costa"), QDate(2025, 11, 3)),
+         file(QStringLiteral("b3"), QStringLiteral("Budget"), QStringLiteral("application/vnd.google-apps.folder"),
+              QStringLiteral("Ana Lima"), QDate(2024, 5, 20))});
 }
 
 std::unique_ptr<PanelHarness> harness(bool signInManager)
@@ -135,9 +136,9 @@ void PanelFixture::arrange(const QString &name)
         search(panel, QStringLiteral("budget"), {SearchPage(), budgetFiles()});
     } else if (name == QLatin1String("footerNoteTruncated")) {
         SearchResult report = file(QStringLiteral("f1"),
-                                    QStringLiteral("Quarterly report for the board, final version with every appendix "
-                                                   "and the notes from the last meeting.pdf"),
-                                    QStringLiteral("application/pdf"), QStringLiteral("Ana Lima"));
+                                   QStringLiteral("Quarterly report for the board, final version with every appendix "
+                                                  "and the notes from the last meeting.pdf"),
+                                   QStringLiteral("application/pdf"), QStringLiteral("Ana Lima"));
         report.webViewURL.reset(); // opening it leaves a note that names it
         search(panel, QStringLiteral("report"), {pageOf({report})});
         h.model->open(report.id, false);
