@@ -37,7 +37,7 @@ Item {
     readonly property rect inputArea: Qt.rect(content.x, content.y, content.width, content.height)
 
     // The height the result list takes; 0 without a list.
-    readonly property real listHeight: resultsSlot.visible ? resultsSlot.listHeight : 0
+    readonly property real listHeight: resultsSlot.visible ? ((resultsSlot.item as ResultsArea)?.listHeight ?? 0) : 0
 
     onHeightChanged: controller.setHeight(height)
     onListHeightChanged: controller.setListHeight(listHeight)
@@ -162,11 +162,23 @@ Item {
                     width: parent.width
 
                     // The uploads section, while the upload queue holds any item.
-                    UploadsSection {
-                        objectName: "uploadsSection"
+                    Loader {
+                        id: uploadsSlot
                         width: parent.width
                         visible: (root.model.uploads?.count ?? 0) > 0
-                        rows: root.app.uploads
+                        active: false
+                        Component.onCompleted: uploadsSlot.setSource(Qt.resolvedUrl("../Uploads/UploadsSection.qml"), {
+                            objectName: "uploadsSection",
+                            rows: root.app.uploads
+                        })
+                    }
+                    // Made the first time it is shown, and kept.
+                    Binding {
+                        target: uploadsSlot
+                        property: "active"
+                        value: true
+                        when: uploadsSlot.visible
+                        restoreMode: Binding.RestoreNone
                     }
                     // The start screen fills this place while the start view shows.
                     Loader {
@@ -208,15 +220,37 @@ Item {
                         })
                     }
                     // The results area (list, message or placeholder) off the start view.
-                    ResultsArea {
+                    Loader {
                         id: resultsSlot
                         objectName: "resultsSlot"
                         width: parent.width
                         visible: !root.model.isHome
-                        app: root.app
-                        presenter: root.controller.resultsArea
-                        dropFolderID: root.dropFolderID
-                        onDropFolderMarked: id => root.dropFolderID = id
+                        active: false
+                        Component.onCompleted: resultsSlot.setSource(Qt.resolvedUrl("../Results/ResultsArea.qml"), {
+                            app: root.app,
+                            presenter: root.controller.resultsArea
+                        })
+                    }
+                    // Made the first time it is shown, and kept.
+                    Binding {
+                        target: resultsSlot
+                        property: "active"
+                        value: true
+                        when: resultsSlot.visible
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Binding {
+                        target: resultsSlot.item
+                        property: "dropFolderID"
+                        value: root.dropFolderID
+                        when: resultsSlot.item !== null
+                    }
+                    Connections {
+                        target: resultsSlot.item
+                        ignoreUnknownSignals: true
+                        function onDropFolderMarked(id: string) {
+                            root.dropFolderID = id;
+                        }
                     }
                     Footer {
                         width: parent.width
