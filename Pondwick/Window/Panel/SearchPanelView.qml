@@ -95,44 +95,31 @@ Item {
             width: parent.width
             visible: root.panel.account === AppModel.Checking
         }
-        PanelCard {
+        // The cards before sign-in, each made the first time it shows.
+        KeptLoader {
+            id: missingConfigurationSlot
             objectName: "missingConfiguration"
             width: parent.width
             visible: root.panel.account === AppModel.MissingConfiguration
-
-            MessageView {
-                width: parent.width
-                height: implicitHeight
-                symbol: "exclamationmark.triangle"
-                title: PanelTexts.missingConfigurationTitle
-                detail: PanelTexts.missingConfigurationDetail
-            }
+            Component.onCompleted: missingConfigurationSlot.setSource(Qt.resolvedUrl("MissingConfigurationCard.qml"), {})
         }
-        PanelCard {
+        KeptLoader {
+            id: signedOutSlot
             objectName: "signedOut"
             width: parent.width
             visible: root.panel.account === AppModel.SignedOut
-
-            SignedOutView {
-                objectName: "signedOutView"
-                width: parent.width
-                height: implicitHeight
-                errorMessage: root.app.signInErrorMessage
-                errorColor: root.app.colors.red
-                buttonTint: root.app.colors.blue
-                onConnectClicked: root.model.signIn()
-            }
+            Component.onCompleted: signedOutSlot.setSource(Qt.resolvedUrl("SignedOutCard.qml"), {
+                app: root.app
+            })
         }
-        PanelCard {
+        KeptLoader {
+            id: signingInSlot
             objectName: "signingIn"
             width: parent.width
             visible: root.panel.account === AppModel.SigningIn
-
-            SigningInView {
-                width: parent.width
-                height: implicitHeight
-                onCancelClicked: root.model.cancelSignIn()
-            }
+            Component.onCompleted: signingInSlot.setSource(Qt.resolvedUrl("SigningInCard.qml"), {
+                model: root.model
+            })
         }
         Column {
             objectName: "signedIn"
@@ -162,23 +149,14 @@ Item {
                     width: parent.width
 
                     // The uploads section, while the upload queue holds any item.
-                    Loader {
+                    KeptLoader {
                         id: uploadsSlot
                         width: parent.width
                         visible: (root.model.uploads?.count ?? 0) > 0
-                        active: false
                         Component.onCompleted: uploadsSlot.setSource(Qt.resolvedUrl("../Uploads/UploadsSection.qml"), {
                             objectName: "uploadsSection",
                             rows: root.app.uploads
                         })
-                    }
-                    // Made the first time it is shown, and kept.
-                    Binding {
-                        target: uploadsSlot
-                        property: "active"
-                        value: true
-                        when: uploadsSlot.visible
-                        restoreMode: Binding.RestoreNone
                     }
                     // The start screen fills this place while the start view shows.
                     Loader {
@@ -220,24 +198,15 @@ Item {
                         })
                     }
                     // The results area (list, message or placeholder) off the start view.
-                    Loader {
+                    KeptLoader {
                         id: resultsSlot
                         objectName: "resultsSlot"
                         width: parent.width
                         visible: !root.model.isHome
-                        active: false
                         Component.onCompleted: resultsSlot.setSource(Qt.resolvedUrl("../Results/ResultsArea.qml"), {
                             app: root.app,
                             presenter: root.controller.resultsArea
                         })
-                    }
-                    // Made the first time it is shown, and kept.
-                    Binding {
-                        target: resultsSlot
-                        property: "active"
-                        value: true
-                        when: resultsSlot.visible
-                        restoreMode: Binding.RestoreNone
                     }
                     Binding {
                         target: resultsSlot.item
