@@ -1,5 +1,6 @@
 #include "Window/Results/ChipList.h"
 
+#include "Window/Kit/RowChanges.h"
 #include "Window/Results/ResultsPresenter.h"
 
 #include <QMetaEnum>
@@ -54,10 +55,7 @@ void ChipList::setCurrent(int value)
         return;
     const int before = std::exchange(m_current, value);
     // Only the chip that was chosen and the one chosen now change.
-    for (qsizetype row = 0; row < m_chips.size(); ++row) {
-        if (m_chips.at(row).value == before || m_chips.at(row).value == value)
-            emit dataChanged(index(int(row)), index(int(row)));
-    }
+    announceRows(*this, m_chips, [&](const Chip &chip) { return chip.value == before || chip.value == value; });
     emit currentChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "Window/Results/QuickActionList.h"
 
+#include "Window/Kit/RowChanges.h"
 #include "Window/Rows/ListRowRules.h"
 
 namespace Pondwick {
@@ -10,11 +11,8 @@ void QuickActionList::setSelection(const QString &id)
         return;
     const QString before = std::exchange(m_selection, id);
     // Only the rows that were or are now selected change.
-    const QList<QuickAction> &all = QuickAction::all();
-    for (qsizetype row = 0; row < all.size(); ++row) {
-        if (all.at(row).id == before || all.at(row).id == id)
-            emit dataChanged(index(int(row)), index(int(row)));
-    }
+    announceRows(*this, QuickAction::all(),
+                 [&](const QuickAction &action) { return action.id == before || action.id == id; });
     emit selectionChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "Window/Results/ResultListModel.h"
 
 #include "Model/AppModel.h"
+#include "Window/Kit/RowChanges.h"
 #include "Window/Kit/WhiteAt.h"
 #include "Window/Menus/ResultMenuItems.h"
 #include "Window/Results/ResultsAreaPresenter.h"
@@ -247,10 +248,7 @@ void ResultListModel::follow()
 
 void ResultListModel::changed(const std::function<bool(const SearchResult &)> &matches, const QList<int> &roles)
 {
-    for (int row = 0; row < count(); ++row) {
-        if (matches(m_results.at(row)))
-            emit dataChanged(index(row), index(row), roles);
-    }
+    announceRows(*this, m_results, matches, roles);
 }
 
 void ResultListModel::markChanged(const std::optional<QString> &before, const std::optional<QString> &after,
