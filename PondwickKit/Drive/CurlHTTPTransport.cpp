@@ -65,6 +65,7 @@ enum class BodyKind { memory, file };
 
 } // namespace
 
+
 // One exchange. The main thread fills it in and hands it to the worker, which alone touches the
 // curl handle and the received bytes until it posts the end; the fields under "main thread" are
 // only ever used there.
@@ -87,6 +88,10 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     bool reportsDownload = false;
     bool reportsUpload = false;
     CurlHTTPTransport::Engine *engine = nullptr;
+    // Then worker thread: the rest of an upload chain, and what the current step is.
+    UploadFollower follower;
+    qint64 progressFrom = 0;
+    QUrl url;
 
     // Worker thread, then read by the main thread once the end is posted.
     qint64 bodyOffset = 0;
@@ -153,6 +158,10 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     }
     bool wanted() const { return !left && !finished.isSettled() && !token.stop_requested(); }
 };
+
+namespace {
+void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes);
+} // namespace
 
 // The worker thread and its curl multi handle; what it posts reaches the main thread through the
 // mailbox, which outlives the thread.
@@ -237,11 +246,16 @@ public:
         if (sent <= transfer->reportedUpload || !transfer->throttle.allows(always))
             return;
         transfer->reportedUpload = sent;
-        post([transfer, sent] {
+        postUpload(transfer, transfer->progressFrom + sent);
+    }
+
+    void postUpload(const std::shared_ptr<Transfer> &transfer, qint64 progress)
+    {
+        post([transfer, progress] {
             if (!transfer->wanted() || !transfer->uploadProgress)
                 return;
             try {
-                transfer->uploadProgress(sent);
+                transfer->uploadProgress(progress);
             } catch (...) {
                 transfer->finished.reject(std::current_exception());
             }
@@ -442,12 +456,55 @@ private:
             curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
             reportUpload(transfer, sent, true);
         }
+        if (result == CURLE_OK && transfer->follower && !transfer->cancelled && !transfer->sinkError &&
+            followOn(transfer))
+            return;
         drop(transfer);
         post([transfer] {
             transfer->ended = true;
             if (!transfer->left)
                 transfer->finished.resolve();
         });
+    }
+
+    // The next step of an upload chain starts here at once, on the same connection: a trip through
+    // the main thread between steps would leave the connection idle.
+    bool followOn(const std::shared_ptr<Transfer> &transfer)
+    {
+        std::optional<UploadStep> next;
+        try {
+            next = transfer->follower(HTTPResponse{transfer->status, transfer->headers, transfer->url});
+        } catch (...) {
+        }
+        if (!next)
+            return false;
+        drop(transfer);
+        curl_slist_free_all(std::exchange(transfer->headerList, nullptr));
+        transfer->body = std::move(next->body);
+        transfer->progressFrom = next->progressFrom;
+        transfer->url = next->request.url;
+        transfer->bodyOffset = 0;
+        transfer->received.clear();
+        transfer->receivedCount = 0;
+        transfer->headers.clear();
+        transfer->reportedUpload = 0;
+        transfer->status = 0;
+        transfer->osError = 0;
+        transfer->errorText[0] = 0;
+        try {
+            prepare(*transfer, next->request, true);
+        } catch (...) {
+            transfer->sinkError = std::current_exception();
+            return false;
+        }
+        transfer->touch();
+        m_running.emplace(transfer->easy, transfer);
+        curl_multi_add_handle(m_multi, transfer->easy);
+        for (auto &[socket, state] : m_sockets)
+            state.stalled = false;
+        if (transfer->reportsUpload && transfer->throttle.allows(true))
+            postUpload(transfer, transfer->progressFrom);
+        return true;
     }
 
     struct SocketState {
@@ -698,6 +755,7 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
 {
     throwIfCancelled(token);
     prepare(*transfer, request, decodes);
+    transfer->url = request.url;
     transfer->token = token;
     {
         const auto running = engine.lock();
@@ -727,7 +785,7 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
         throw TransportError(TransportError::Code::timedOut);
     if (transfer->result != CURLE_OK)
         throw transportError(*transfer);
-    HTTPResponse response{transfer->status, std::move(transfer->headers), request.url};
+    HTTPResponse response{transfer->status, std::move(transfer->headers), transfer->url};
     checkComplete(response, transfer->receivedCount, request.method);
     co_return response;
 }
@@ -819,12 +877,21 @@ QCoro::Task<HTTPDownload> CurlHTTPTransport::download(HTTPRequest request, Downl
 QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                                   std::stop_token token)
 {
+    return uploadChain(UploadStep{std::move(request), std::move(body)}, {}, std::move(progress), std::move(token));
+}
+
+QCoro::Task<HTTPAnswer> CurlHTTPTransport::uploadChain(UploadStep first, UploadFollower next,
+                                                       UploadProgressHandler progress, std::stop_token token)
+{
     auto transfer = std::make_shared<Transfer>();
-    transfer->body = std::move(body);
-    request.body.clear();
+    transfer->body = std::move(first.body);
+    first.request.body.clear();
+    transfer->progressFrom = first.progressFrom;
+    transfer->follower = std::move(next);
     transfer->reportsUpload = progress != nullptr;
     transfer->uploadProgress = std::move(progress);
-    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
+    HTTPResponse response =
+        co_await exchange(m_engine, transfer, std::move(first.request), true, std::move(token));
     // A body in memory is let go before the caller makes the next one.
     transfer->body = UploadBody();
     co_return HTTPAnswer{std::move(transfer->received), std::move(response)};

@@ -31,6 +31,9 @@ public:
                                        std::stop_token token) override;
     QCoro::Task<HTTPAnswer> upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                    std::stop_token token) override;
+    // The steps follow one another on the transport's thread, each on the connection of the one before.
+    QCoro::Task<HTTPAnswer> uploadChain(UploadStep first, UploadFollower next, UploadProgressHandler progress,
+                                        std::stop_token token) override;
 
     // Makes every transport of the process trust these certificates (PEM) and no others. Only the
     // tests call it, for the certificate of their servers on 127.0.0.1; the program never does.
