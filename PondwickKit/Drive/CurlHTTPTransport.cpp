@@ -324,13 +324,15 @@ private:
             starting.clear();
             cancelling.clear();
 
+            // What is due now runs now; an upload's next part that an ended one starts is due at once.
             long curlTimeout = -1;
-            curl_multi_timeout(m_multi, &curlTimeout);
-            if (curlTimeout == 0) {
-                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+            for (int turn = 0; turn < 4; ++turn) {
                 curl_multi_timeout(m_multi, &curlTimeout);
+                if (curlTimeout != 0)
+                    break;
+                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+                finishDone();
             }
-            finishDone();
 
             // The idle time-outs: one deadline per transfer, moved on by every byte.
             const auto now = Clock::now();
