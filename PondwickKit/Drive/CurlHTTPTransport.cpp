@@ -65,7 +65,6 @@ enum class BodyKind { memory, file };
 
 } // namespace
 
-
 // One exchange. The main thread fills it in and hands it to the worker, which alone touches the
 // curl handle and the received bytes until it posts the end; the fields under "main thread" are
 // only ever used there.
@@ -515,7 +514,7 @@ private:
     };
 
     CURLM *m_multi = nullptr;
-    int m_wake = -1; // eventfd: the main thread has work for the worker
+    int m_wake = -1;                                          // eventfd: the main thread has work for the worker
     std::unordered_map<curl_socket_t, SocketState> m_sockets; // worker thread
     std::mutex m_mutex;
     std::vector<std::shared_ptr<Transfer>> m_starting;               // under m_mutex
@@ -892,8 +891,7 @@ QCoro::Task<HTTPAnswer> CurlHTTPTransport::uploadChain(UploadStep first, UploadF
     transfer->follower = std::move(next);
     transfer->reportsUpload = progress != nullptr;
     transfer->uploadProgress = std::move(progress);
-    HTTPResponse response =
-        co_await exchange(m_engine, transfer, std::move(first.request), true, std::move(token));
+    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(first.request), true, std::move(token));
     // A body in memory is let go before the caller makes the next one.
     transfer->body = UploadBody();
     co_return HTTPAnswer{std::move(transfer->received), std::move(response)};

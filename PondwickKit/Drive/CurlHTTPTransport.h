@@ -10,9 +10,9 @@ namespace Pondwick {
 // thread, so the bytes of a transfer never wait for the main thread: the main thread starts an
 // exchange and receives its progress (at most every 0.1 s) and its end. HTTP/2 where the server
 // offers it, connections kept for reuse, the proxy the environment names (http_proxy, https_proxy,
-// no_proxy); no cache, no cookies; redirects handed back as answers. Each request has one time-out, its own `timeout` as the longest silence between bytes;
-// there is no separate total or session time-out. Requests still running when the transport is
-// destroyed end with TransportError::Code::cancelled.
+// no_proxy); no cache, no cookies; redirects handed back as answers. Each request has one time-out, its own `timeout`
+// as the longest silence between bytes; there is no separate total or session time-out. Requests still running when the
+// transport is destroyed end with TransportError::Code::cancelled.
 class CurlHTTPTransport : public HTTPTransport {
 public:
     // Temporary downloads go into downloadFolder, created private to the user when missing.

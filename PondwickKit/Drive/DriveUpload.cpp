@@ -43,8 +43,8 @@ DriveSearchError fileChanged()
 
 // The part of the file from offset on, streamed from the file as it is sent; once Drive holds every
 // byte (or for an empty file), the empty part that asks for Drive's answer.
-UploadStep partStep(const QUrl &session, const std::shared_ptr<const LocalFiles::Descriptor> &file,
-                    const QString &path, qint64 offset, qint64 size, qint64 chunkSize)
+UploadStep partStep(const QUrl &session, const std::shared_ptr<const LocalFiles::Descriptor> &file, const QString &path,
+                    qint64 offset, qint64 size, qint64 chunkSize)
 {
     const qint64 length = std::max<qint64>(std::min(size - offset, chunkSize), 0);
     UploadBody part = UploadBody::fileRange(file, path, offset, length);
@@ -143,11 +143,9 @@ GoogleDriveClient::Core::exchange(Shared s, UploadStep first, std::shared_ptr<Pa
     co_return Outcome::retry(retryAfter(answer.response), failure);
 }
 
-QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::sendPart(Shared s,
-                                                                                std::shared_ptr<PartChain> chain,
-                                                                                qint64 size,
-                                                                                UploadProgressHandlerOf progress,
-                                                                                std::stop_token token)
+QCoro::Task<GoogleDriveClient::Core::Outcome>
+GoogleDriveClient::Core::sendPart(Shared s, std::shared_ptr<PartChain> chain, qint64 size,
+                                  UploadProgressHandlerOf progress, std::stop_token token)
 {
     UploadStep part = partStep(chain->session, chain->file, chain->path, chain->offset, size, s->uploadChunkSize);
     // A file already cut short is not sent at all.
