@@ -662,22 +662,27 @@ void DriveTransferTest::uploadOfLocalFiles()
 void DriveTransferTest::uploadCancellation_data()
 {
     QTest::addColumn<QString>("stage");
-    QTest::addColumn<int>("parts");
-    QTest::newRow("before the first part") << "start" << 0;
-    QTest::newRow("in the middle of a part") << "part" << 1;
-    QTest::newRow("after a confirmed part") << "confirmed" << 1;
-    QTest::newRow("waiting between attempts") << "retry" << 1;
+    QTest::addColumn<int>("leastParts");
+    QTest::addColumn<int>("mostParts"); // after a confirmed part, the next may already be on its way
+    QTest::newRow("before the first part") << "start" << 0 << 0;
+    QTest::newRow("in the middle of a part") << "part" << 1 << 1;
+    QTest::newRow("after a confirmed part") << "confirmed" << 1 << 2;
+    QTest::newRow("waiting between attempts") << "retry" << 1 << 1;
 }
 
 void DriveTransferTest::uploadCancellation()
 {
     QFETCH(QString, stage);
-    QFETCH(int, parts);
+    QFETCH(int, leastParts);
+    QFETCH(int, mostParts);
 
     std::stop_source stop;
     f->sleep->held = true;
     if (stage == "part")
         f->drive->script({std::nullopt, FakeResponse::noAnswer()});
+    // The second part never gets an answer: only the stop can end the upload.
+    if (stage == "confirmed")
+        f->drive->script({std::nullopt, std::nullopt, FakeResponse::noAnswer()});
     if (stage == "retry")
         f->drive->script({std::nullopt, unavailable()});
     auto onProgress = [&](const UploadProgress &p) {
@@ -699,7 +704,9 @@ void DriveTransferTest::uploadCancellation()
 
     QCOMPARE(resultOf(std::move(task)).failure, QStringLiteral("CancellationError"));
     QVERIFY(stop.stop_requested());
-    QCOMPARE(puts().size(), parts);
+    Test::spin(50ms);
+    QVERIFY2(puts().size() >= leastParts && puts().size() <= mostParts, qPrintable(QString::number(puts().size())));
+    QCOMPARE(f->drive->uploads().constFirst().received.size(), stage == "confirmed" ? 4 : 0);
     QCOMPARE(f->server->requests("POST", FakeDrive::uploadFilesPath()).size(), 1);
 }
 
