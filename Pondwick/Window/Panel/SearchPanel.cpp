@@ -21,6 +21,19 @@ constexpr double margin = PanelPlacement::margin;
 
 const QUrl menuShortcutsURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/Menus/MenuShortcuts.qml"));
 
+// Rows and columns place their items when the window polishes them, which a hidden window does not:
+// each shown one places its items now, the innermost first, as a column's height needs its rows'.
+void placeShownItems(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        placeShownItems(child);
+    if (item->inherits("QQuickBasePositioner") || item->inherits("QQuickLayout"))
+        item->ensurePolished();
+}
+
 } // namespace
 
 const QUrl
@@ -121,6 +134,12 @@ std::optional<ScreenArea> SearchPanel::screenArea() const
     if (!screen)
         return std::nullopt;
     return ScreenArea{QRectF(screen->geometry()), QRectF(screen->availableGeometry())};
+}
+
+void SearchPanel::settleContent()
+{
+    if (m_rootItem && !isVisible())
+        placeShownItems(m_rootItem);
 }
 
 void SearchPanel::orderFrontAndActivate()

@@ -42,6 +42,7 @@ public:
     QRectF frame() const override;
     void setFrame(const QRectF &frame) override;
     std::optional<ScreenArea> screenArea() const override;
+    void settleContent() override;
     void orderFrontAndActivate() override;
     void orderOut() override;
     void startMove() override;
