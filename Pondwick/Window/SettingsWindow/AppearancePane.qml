@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The Appearance pane: the tray icon and the search window's animation, and how to reach the
