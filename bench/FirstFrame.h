@@ -11,14 +11,18 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What both start-up programs tell the benchmark: when the window's first frame was drawn (by the
 // monotonic clock, which the benchmark read just before starting the program) and the window's
-// size, then, a second later, the resident memory and its anonymous part; then the program quits. A program that draws
-// nothing in 30 s quits with an error.
+// size, then, a second later, the resident memory, its anonymous part and its kinds; then the
+// program quits. A program that draws nothing in 30 s quits with an error.
 namespace Pondwick::Bench {
 
 // A field of /proc/self/status, in KiB.
@@ -32,6 +36,47 @@ inline long long statusKiB(const char *field)
             return std::stoll(line.substr(prefix.size()));
     }
     return 0;
+}
+
+// The resident memory by kind, in KiB, summed over the mappings of /proc/self/smaps: "code" (the
+// program and its libraries), "files" (fonts, caches and other mapped files), "heap" (the main
+// heap), "anonymous" (other private memory: the heaps of other threads, large allocations, stacks,
+// the JavaScript heap) and "shared" (shared memory: the window's image shared with the X server).
+inline std::vector<std::pair<std::string, long long>> residentByKind()
+{
+    std::vector<std::pair<std::string, long long>> kinds{
+        {"code", 0}, {"files", 0}, {"heap", 0}, {"anonymous", 0}, {"shared", 0}};
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::size_t kind = 3;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            kinds[kind].second += std::stoll(line.substr(4));
+            continue;
+        }
+        // A mapping's first line: its address range, permissions, offset, device, inode and path.
+        const std::size_t dash = line.find('-');
+        if (dash == std::string::npos || dash == 0 || line.find_first_not_of("0123456789abcdef") != dash)
+            continue;
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode;
+        std::getline(fields >> std::ws, path);
+        if (path.empty() || (path[0] == '[' && path != "[heap]"))
+            kind = 3;
+        else if (path == "[heap]")
+            kind = 2;
+        else if (permissions.size() == 4 && permissions[3] == 's')
+            kind = 4;
+        else if (path.rfind("/memfd:", 0) == 0) // private, named only: the QML engine's
+            kind = 3;
+        else if (path.find(".so") != std::string::npos || path == program)
+            kind = 0;
+        else
+            kind = 1;
+    }
+    return kinds;
 }
 
 // G on the US layout of the private display: the key of Ctrl+Alt+G.
@@ -119,6 +164,8 @@ inline void reportFirstFrame(QQuickWindow *window)
         QTimer::singleShot(1000, qApp, [] {
             // All of it, then the part in anonymous pages (heaps, stacks, images): the rest maps files.
             std::printf("resident %lld %lld\n", statusKiB("VmRSS"), statusKiB("RssAnon"));
+            for (const auto &[kind, kib] : residentByKind())
+                std::printf("memory %s %lld\n", kind.c_str(), kib);
             std::fflush(stdout);
             QCoreApplication::quit();
         });

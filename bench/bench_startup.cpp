@@ -6,12 +6,16 @@
 //
 // On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
 //
+// With STARTUP_LOG_DIR set, each start's standard error is kept there as run-<n>.log (with Qt's
+// logging rules in the environment, e.g. the scene graph's frame timings).
+//
 //   bench_startup [--pairs N]
 #include "BenchReport.h"
 #include "SignedInDrive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTimer>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -37,6 +42,7 @@ struct Start {
     int height = 0;
     double residentMiB = 0;  // a second after that frame
     double anonymousMiB = 0; // of it, not mapped from files
+    std::vector<std::pair<QByteArray, double>> kindsMiB; // of it, by kind (FirstFrame.h)
     // Milliseconds from the start to main(), to the application object, to the window made and
     // shown, and to the first frame.
     std::vector<double> phases;
@@ -73,6 +79,12 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
         std::fputs(process.readAllStandardError().constData(), stderr);
         return std::nullopt;
     }
+    if (const QByteArray dir = qgetenv("STARTUP_LOG_DIR"); !dir.isEmpty()) {
+        static int n = 0;
+        QFile log(QString::fromLocal8Bit(dir) + QStringLiteral("/run-%1.log").arg(n++));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(process.readAllStandardError());
+    }
     Start start;
     bool framed = false;
     QHash<QByteArray, double> phaseAt;
@@ -88,6 +100,8 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
         } else if (words.size() == 3 && words[0] == "resident") {
             start.residentMiB = words[1].toDouble() / 1024;
             start.anonymousMiB = words[2].toDouble() / 1024;
+        } else if (words.size() == 3 && words[0] == "memory") {
+            start.kindsMiB.emplace_back(words[1], words[2].toDouble() / 1024);
         }
     }
     if (!framed || start.residentMiB <= 0)
@@ -139,6 +153,8 @@ int main(int argc, char **argv)
 
     std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory, oursAnonymous, theirsAnonymous;
     std::vector<double> oursPhases[4], theirsPhases[4];
+    std::map<QByteArray, std::pair<std::vector<double>, std::vector<double>>> kinds;
+    std::vector<QByteArray> kindOrder;
     for (int pair = 0; pair < pairs; ++pair) {
         // Each goes first in turn, so that neither always meets the other's leftovers.
         std::optional<Start> mine, other;
@@ -164,6 +180,13 @@ int main(int argc, char **argv)
             theirsPhases[i].push_back(other->phases[i]);
         }
         theirsAnonymous.push_back(other->anonymousMiB);
+        for (const auto &[kind, mib] : mine->kindsMiB) {
+            if (!kinds.contains(kind))
+                kindOrder.push_back(kind);
+            kinds[kind].first.push_back(mib);
+        }
+        for (const auto &[kind, mib] : other->kindsMiB)
+            kinds[kind].second.push_back(mib);
         memory.push_back(mine->residentMiB / other->residentMiB);
     }
 
@@ -181,6 +204,19 @@ int main(int argc, char **argv)
                 median(theirsMemory), median(memory));
     std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "  of it anonymous (not files)", median(oursAnonymous),
                 median(theirsAnonymous), median(oursAnonymous) / median(theirsAnonymous));
+    // Where it is, by mapping: each program's medians.
+    const std::map<QByteArray, const char *> kindNames{{"code", "  program and library code"},
+                                                       {"files", "  fonts and other files"},
+                                                       {"heap", "  main heap"},
+                                                       {"anonymous", "  other private memory"},
+                                                       {"shared", "  shared with the X server"}};
+    for (const QByteArray &kind : kindOrder) {
+        const auto &[mine, other] = kinds[kind];
+        if (mine.size() != other.size() || mine.empty())
+            continue;
+        std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", kindNames.contains(kind) ? kindNames.at(kind) : kind.constData(),
+                    median(mine), median(other), median(mine) / std::max(median(other), 0.1));
+    }
     std::printf("\nstart-up: Pondwick takes %.2fx the bare window's time to its first drawn frame (%s)\n", median(time),
                 verdict(median(time), "the bare window").c_str());
     std::printf("start-up: Pondwick holds %.2fx the bare window's resident memory 1 s after it (%s)\n", median(memory),

@@ -67,7 +67,6 @@ AppModel::AppModel(AppEnvironment environment, AppSettings *settings, Platform p
     connect(m_downloads, &DownloadQueue::cleared, this, [this] { notify(&AppModel::downloadsChanged); });
     installUploadAccess();
     deriveProperties();
-    watchNetwork();
     if (!m_auth) {
         setAccount(Account::MissingConfiguration);
         return;
@@ -368,6 +367,8 @@ void AppModel::clearResults()
 
 void AppModel::watchNetwork()
 {
+    if (std::exchange(m_isWatchingNetwork, true))
+        return;
     const bool reporting =
         m_platform.reachability && m_platform.reachability->start([model = QPointer<AppModel>(this)](bool usable) {
             if (model)

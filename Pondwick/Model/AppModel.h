@@ -378,6 +378,7 @@ private:
     // The account's work ends: later answers for it are dropped and its cached files forgotten.
     void endAccountSession();
     void clearResults();
+    // From the first search that fails for a passing reason on.
     void watchNetwork();
     void networkReported(bool usable);
 
@@ -440,6 +441,7 @@ private:
     bool m_isPanelShown = false;
     AppSettings *m_settings;
     bool m_isOnline = true;
+    bool m_isWatchingNetwork = false;
     std::optional<QString> m_selection;
     std::optional<QString> m_copiedLinkID;
     RowAction m_rowAction = RowAction::Open;

@@ -187,6 +187,10 @@ void AppModel::fail(const DriveSearchError &error)
         setSignInError(DriveSearchError::authorizationExpired()); // the signed-out view says it expired
     } else {
         setStatus(SearchStatus::failed(error));
+        // Only such a search is retried when the network comes back; the desktop's network backend
+        // is loaded then, not at start, where it costs memory and nothing uses it.
+        if (error.isTemporary())
+            watchNetwork();
     }
     qCCritical(searchLog, "search failed: %s", qUtf8Printable(logText(error)));
 }

@@ -75,9 +75,6 @@ void AppModelAccountTest::startUp()
     QFETCH(bool, loadsRecentFiles);
 
     ModelHarness h({.signInManager = signInManager});
-    // The network watch runs with or without a sign-in manager.
-    h.network->report(false);
-    h.network->report(true);
     if (signInManager) {
         QCOMPARE(h.model->account(), Account::Checking);
         QSignalSpy accountChanges(h.model.get(), &AppModel::accountChanged);
@@ -101,6 +98,8 @@ void AppModelAccountTest::startUp()
     spin(std::chrono::milliseconds(30));
     QCOMPARE(h.search->searches.size(), loadsRecentFiles ? 1 : 0);
     QCOMPARE(h.windowRequests, 0);
+    // The desktop's network backend waits for a failed search.
+    QVERIFY(!h.network->isStarted());
 }
 
 void AppModelAccountTest::signIn_data()

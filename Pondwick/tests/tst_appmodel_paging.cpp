@@ -269,6 +269,8 @@ void AppModelPagingTest::retryAfterReconnect()
     QVERIFY(call);
     call->fail(error);
     QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
+    // The network is watched from the first failure that a reconnect retries.
+    QCOMPARE(h.network->isStarted(), retries);
     const qint64 generation = h.model->generation();
     LogCapture lines("pondwick.search");
 
@@ -320,15 +322,15 @@ void AppModelPagingTest::retryOnlyWhenTheNetworkComesBack()
 
 void AppModelPagingTest::noNetworkBackend()
 {
-    LogCapture lines("pondwick.search");
     ModelHarness h({.reachabilityBackend = false});
-    QCOMPARE(lines.lines(),
-             QStringList{"info network watch unavailable: failed searches are not retried on reconnect"});
     QVERIFY(h.startSignedIn());
+    QVERIFY(!h.network->isStarted());
     auto *call = h.type("x");
     QVERIFY(call);
+    LogCapture lines("pondwick.search");
     call->fail(DriveSearchError::offline());
     QVERIFY(ModelHarness::eventually([&] { return h.model->status().kind == Status::Failed; }));
+    QVERIFY(lines.lines().contains("info network watch unavailable: failed searches are not retried on reconnect"));
     h.network->report(false);
     h.network->report(true);
     spin(20ms);

@@ -292,14 +292,19 @@ void SearchPanelViewTest::viewByAccount_data()
     QTest::addColumn<bool>("large");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("width");
+    // The views made the first time they show that are made by then: those that have shown.
+    QTest::addColumn<QStringList>("made");
 
-    QTest::newRow("checking") << Account::Checking << false << "checking" << 680.0;
-    QTest::newRow("checking, large view") << Account::Checking << true << "checking" << 680.0;
-    QTest::newRow("missing configuration") << Account::MissingConfiguration << false << "missingConfiguration" << 680.0;
-    QTest::newRow("signed out, large view") << Account::SignedOut << true << "signedOut" << 680.0;
-    QTest::newRow("signing in") << Account::SigningIn << false << "signingIn" << 680.0;
-    QTest::newRow("signed in") << Account::SignedIn << false << "signedIn" << 680.0;
-    QTest::newRow("signed in, large view") << Account::SignedIn << true << "signedIn" << 1100.0;
+    QTest::newRow("checking") << Account::Checking << false << "checking" << 680.0 << QStringList();
+    QTest::newRow("checking, large view") << Account::Checking << true << "checking" << 680.0 << QStringList();
+    QTest::newRow("missing configuration") << Account::MissingConfiguration << false << "missingConfiguration"
+                                           << 680.0 << QStringList{"missingConfiguration"};
+    QTest::newRow("signed out, large view")
+        << Account::SignedOut << true << "signedOut" << 680.0 << QStringList{"signedOut"};
+    QTest::newRow("signing in") << Account::SigningIn << false << "signingIn" << 680.0
+                                << QStringList{"signedOut", "signingIn"};
+    QTest::newRow("signed in") << Account::SignedIn << false << "signedIn" << 680.0 << QStringList();
+    QTest::newRow("signed in, large view") << Account::SignedIn << true << "signedIn" << 1100.0 << QStringList();
 }
 
 void SearchPanelViewTest::viewByAccount()
@@ -308,6 +313,7 @@ void SearchPanelViewTest::viewByAccount()
     QFETCH(bool, large);
     QFETCH(QString, shown);
     QFETCH(double, width);
+    QFETCH(QStringList, made);
 
     if (account == Account::MissingConfiguration) {
         ModelHarness::Options options;
@@ -322,6 +328,13 @@ void SearchPanelViewTest::viewByAccount()
         auto *view = item(name);
         QVERIFY(view);
         QCOMPARE(view->isVisible(), shown == QLatin1String(name));
+    }
+    // Not even for a moment while the account changes: the start screen shows at a signed-in start,
+    // never the results area.
+    for (const char *name : {"missingConfiguration", "signedOut", "signingIn", "resultsSlot"}) {
+        auto *slot = item(name);
+        QVERIFY(slot);
+        QCOMPARE(slot->property("item").value<QObject *>() != nullptr, made.contains(QLatin1String(name)));
     }
     QCOMPARE(content()->width(), width);
     // Centred in the window, which is the layout's width and both margins wide.

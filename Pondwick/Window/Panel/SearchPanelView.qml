@@ -191,18 +191,20 @@ Item {
                         id: filterChipsSlot
                         objectName: "filterChipsSlot"
                         width: parent.width
-                        active: !root.model.isHome
+                        active: root.model.account === AppModel.SignedIn && !root.model.isHome
                         visible: active
                         Component.onCompleted: filterChipsSlot.setSource(Qt.resolvedUrl("../SearchField/FilterChips.qml"), {
                             model: root.model
                         })
                     }
-                    // The results area (list, message or placeholder) off the start view.
+                    // The results area (list, message or placeholder) off the start view. It and
+                    // the chips read the account from the model beside isHome, so that no moment
+                    // of a sign-in shows them (and makes them) before isHome follows.
                     KeptLoader {
                         id: resultsSlot
                         objectName: "resultsSlot"
                         width: parent.width
-                        visible: !root.model.isHome
+                        visible: root.model.account === AppModel.SignedIn && !root.model.isHome
                         Component.onCompleted: resultsSlot.setSource(Qt.resolvedUrl("../Results/ResultsArea.qml"), {
                             app: root.app,
                             presenter: root.controller.resultsArea

@@ -25,8 +25,10 @@ public:
     bool start(std::function<void(bool usable)> report) override
     {
         m_report = std::move(report);
+        m_started = true;
         return m_available;
     }
+    bool isStarted() const { return m_started; }
     void report(bool usable)
     {
         if (m_available && m_report)
@@ -35,6 +37,7 @@ public:
 
 private:
     bool m_available;
+    bool m_started = false;
     std::function<void(bool)> m_report;
 };
 
