@@ -278,7 +278,12 @@ void SearchPanel::updateInputRegion()
     const QRect pixels(
         QPoint(int(std::floor(content.left() * ratio)), int(std::floor(content.top() * ratio))),
         QPoint(int(std::ceil(content.right() * ratio)) - 1, int(std::ceil(content.bottom() * ratio)) - 1));
-    X11WindowSupport::setInputRegion(quint32(winId()), {pixels});
+    if (pixels == m_inputRegion && winId() == m_inputRegionWindow)
+        return;
+    if (X11WindowSupport::setInputRegion(quint32(winId()), {pixels})) {
+        m_inputRegion = pixels;
+        m_inputRegionWindow = winId();
+    }
 }
 
 } // namespace Pondwick

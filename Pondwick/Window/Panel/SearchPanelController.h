@@ -155,10 +155,11 @@ private:
     void stopWaitingForMouseUp();
     void windowDidMove();
 
-    void updateLayout(const std::optional<ScreenArea> &screen);
-    void placeOnScreen();
+    // `pointerScreen` is the screen under the pointer (none when there is no screen).
+    void updateLayout(const std::optional<ScreenArea> &screen, const std::optional<ScreenArea> &pointerScreen);
+    void placeOnScreen(const std::optional<ScreenArea> &pointerScreen);
     // The frame `placeOnScreen()` gives for a layout; none without any screen.
-    std::optional<QRectF> placement(bool large, double width) const;
+    std::optional<QRectF> placement(bool large, double width, const std::optional<ScreenArea> &pointerScreen) const;
     std::optional<ScreenArea> screenUnderPointer() const;
     std::optional<QPointF> savedTopLeft() const;
     void setFrame(const QRectF &frame);
