@@ -2,9 +2,11 @@
 // size given, drawn the way the program draws (the software renderer, on xcb unless told otherwise).
 //
 // With --shortcut it grabs Ctrl+Alt+G on the root window as the program does, and each press shows
-// or hides the window, reported as ShortcutFrames does, until it is ended.
+// or hides the window, reported as ShortcutFrames does, until it is ended. With --panel-kind as well,
+// the window is of the search window's kind: frameless, above others, without a taskbar entry, on
+// a transparent surface.
 //
-//   bare-window <width> <height> [--shortcut]
+//   bare-window <width> <height> [--shortcut [--panel-kind]]
 #include "FirstFrame.h"
 
 #include <QGuiApplication>
@@ -25,14 +27,22 @@ int main(int argc, char *argv[])
     const int width = arguments.size() > 2 ? arguments[1].toInt() : 808;
     const int height = arguments.size() > 2 ? arguments[2].toInt() : 700;
     const bool shortcut = arguments.size() > 3 && arguments[3] == QLatin1String("--shortcut");
+    const bool panelKind = arguments.size() > 4 && arguments[4] == QLatin1String("--panel-kind");
     QQmlApplicationEngine engine;
-    engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: true }")
+    // The kind is set before the window is first shown: its native window keeps the surface it was made with.
+    engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: %3 }")
                         .arg(width)
                         .arg(height)
+                        .arg(panelKind ? QLatin1String("false") : QLatin1String("true"))
                         .toUtf8());
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects()[0]);
     if (!window)
         return 1;
+    if (panelKind) {
+        window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window->setColor(Qt::transparent);
+        window->show();
+    }
     if (!shortcut) {
         Pondwick::Bench::markPhase("window");
         Pondwick::Bench::reportFirstFrame(window);

@@ -4,6 +4,9 @@
 // program grabbing the same key shows (bare-window --shortcut). Each press shows the window, the
 // next hides it. Prints, for the first show after start and for the later ones, the medians from
 // the press to that frame, and the program's own part: from the key event reaching it to the frame.
+// Also prints the bare window made of the search window's kind (bare-window --panel-kind: frameless,
+// above others, transparent), which tells the window kind's own cost in Qt and the X server from
+// the program's.
 //
 //   bench_shortcut [--rounds N]
 #include "BenchReport.h"
@@ -161,6 +164,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the bare window did not answer the shortcut\n");
         return 1;
     }
+    const auto sameKind = run(QStringLiteral(BARE_WINDOW_PROGRAM),
+                              {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut"),
+                               QStringLiteral("--panel-kind")},
+                              rounds, keys);
+    if (!sameKind || sameKind->later.empty()) {
+        std::fprintf(stderr, "the bare window of the search window's kind did not answer the shortcut\n");
+        return 1;
+    }
 
     std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
                 "the program to the frame\n",
@@ -181,6 +192,15 @@ int main(int argc, char **argv)
                 medianOf(ours->later, &Show::beforeSync), medianOf(theirs->later, &Show::beforeSync),
                 medianOf(ours->later, &Show::drawing), medianOf(theirs->later, &Show::drawing),
                 medianOf(ours->later, &Show::handOver), medianOf(theirs->later, &Show::handOver));
+    std::printf("\nthe bare window of the search window's kind (frameless, above others, transparent):\n");
+    std::printf("%-28s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
+                "first show after start", sameKind->first.total, sameKind->first.total / theirs->first.total,
+                ours->first.total / sameKind->first.total, sameKind->first.beforeSync);
+    std::printf("%-28s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
+                "later shows (median)", medianOf(sameKind->later, &Show::total),
+                medianOf(sameKind->later, &Show::total) / medianOf(theirs->later, &Show::total),
+                medianOf(ours->later, &Show::total) / medianOf(sameKind->later, &Show::total),
+                medianOf(sameKind->later, &Show::beforeSync));
     std::printf("\nshortcut to window: the first show takes %.2fx the bare window's time (%s), %.1f ms of "
                 "Pondwick's own work\n",
                 firstRatio, Bench::verdict(firstRatio, "the bare window").c_str(), ours->first.own);

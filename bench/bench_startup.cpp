@@ -6,12 +6,16 @@
 //
 // On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
 //
+// With STARTUP_LOG_DIR set, each start's standard error is kept there as run-<n>.log (with Qt's
+// logging rules in the environment, e.g. the scene graph's frame timings).
+//
 //   bench_startup [--pairs N]
 #include "BenchReport.h"
 #include "SignedInDrive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTimer>
@@ -74,6 +78,12 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fputs(process.readAllStandardError().constData(), stderr);
         return std::nullopt;
+    }
+    if (const QByteArray dir = qgetenv("STARTUP_LOG_DIR"); !dir.isEmpty()) {
+        static int n = 0;
+        QFile log(QString::fromLocal8Bit(dir) + QStringLiteral("/run-%1.log").arg(n++));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(process.readAllStandardError());
     }
     Start start;
     bool framed = false;

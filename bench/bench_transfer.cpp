@@ -2,7 +2,7 @@
 // moving the same bytes, over HTTP/1.1 and HTTP/2 to a local HTTPS server, in pairs; uploads also to
 // a second server on Node (upload-server.mjs). The upload sends its parts of the default size, curl
 // the whole file in one PUT (`curl -T`). Prints for each: the median of curl's time / ours (1.0 is
-// curl's speed), both speeds, the median of our CPU time / curl's, our
+// curl's speed) with the lowest and highest pair's, both speeds, the median of our CPU time / curl's, our
 // context switches, the longest the main thread went without running its events, and how far the
 // peak resident memory rose for a small and a large file; then each in a sentence.
 //
@@ -355,8 +355,8 @@ int main(int argc, char **argv)
                 "curl's; uploads in parts of %lld MiB against one `curl -T` of the file\n\n",
                 pairs, size / mebibyte, small / mebibyte, size / mebibyte,
                 GoogleDriveClient::defaultUploadChunkSize / mebibyte);
-    std::printf("%-10s %-9s %-7s %7s %8s %8s %7s %9s %9s %10s %11s %12s\n", "work", "protocol", "server", "speed",
-                "MiB/s", "(curl's)", "CPU", "switches", "(curl's)", "stall ms", "growth MiB", "above idle");
+    std::printf("%-10s %-9s %-7s %7s %11s %8s %8s %7s %9s %9s %10s %11s %12s\n", "work", "protocol", "server", "speed",
+                "(pairs)", "MiB/s", "(curl's)", "CPU", "switches", "(curl's)", "stall ms", "growth MiB", "above idle");
     struct Server {
         const char *name;
         quint16 http1, http2;
@@ -405,19 +405,22 @@ int main(int argc, char **argv)
                     curlSwitches.push_back(double(theirs.switches));
                     stall.push_back(mine.longestStallMs);
                 }
-                std::printf("%-10s %-9s %-7s %6.2fx %8.0f %8.0f %6.2fx %9.0f %9.0f %10.1f %11.1f %12.1f\n",
-                            upload ? "upload" : "download", protocol, server.name, median(speed), median(rate),
-                            median(curlRate), median(cpu), median(switches), median(curlSwitches), median(stall),
-                            memory.growthMiB, memory.aboveIdleMiB);
+                const auto [lowest, highest] = std::minmax_element(speed.begin(), speed.end());
+                std::printf("%-10s %-9s %-7s %6.2fx %5.2f-%5.2f %8.0f %8.0f %6.2fx %9.0f %9.0f %10.1f %11.1f %12.1f\n",
+                            upload ? "upload" : "download", protocol, server.name, median(speed), *lowest, *highest,
+                            median(rate), median(curlRate), median(cpu), median(switches), median(curlSwitches),
+                            median(stall), memory.growthMiB, memory.aboveIdleMiB);
                 std::fflush(stdout);
                 char line[500];
                 std::snprintf(line, sizeof line,
-                              "%s over %s to the %s server: %.2fx curl's speed (%.0f against %.0f MiB/s), so "
+                              "%s over %s to the %s server: %.2fx curl's speed (pairs %.2f-%.2f; %.0f against %.0f "
+                              "MiB/s), so "
                               "Pondwick takes %.2fx curl's time (%s); CPU %.2fx curl's; resident memory %+.1f MiB "
                               "from a %lld MiB to a %lld MiB transfer, %.1f MiB above idle",
-                              upload ? "upload" : "download", protocol, server.name, median(speed), median(rate),
-                              median(curlRate), 1 / median(speed), Bench::verdict(1 / median(speed), "curl").c_str(),
-                              median(cpu), memory.growthMiB, small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
+                              upload ? "upload" : "download", protocol, server.name, median(speed), *lowest, *highest,
+                              median(rate), median(curlRate), 1 / median(speed),
+                              Bench::verdict(1 / median(speed), "curl").c_str(), median(cpu), memory.growthMiB,
+                              small / mebibyte, size / mebibyte, memory.aboveIdleMiB);
                 summary.push_back(line);
             }
         }

@@ -162,8 +162,9 @@ bool setInputRegion(quint32 window, const QList<QRect> &rects)
     xcb_connection_t *connection = applicationX11Connection();
     if (!connection || window == 0)
         return false;
-    auto version = adopt(xcb_shape_query_version_reply(connection, xcb_shape_query_version(connection), nullptr));
-    if (!version)
+    // Kept by the connection after its first answer: the shape is set on every show.
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (!extension || !extension->present)
         return false;
     std::vector<xcb_rectangle_t> shape;
     shape.reserve(size_t(rects.size()));
@@ -171,10 +172,11 @@ bool setInputRegion(quint32 window, const QList<QRect> &rects)
         if (!rect.isEmpty())
             shape.push_back({qint16(rect.x()), qint16(rect.y()), quint16(rect.width()), quint16(rect.height())});
     }
-    const auto cookie =
-        xcb_shape_rectangles_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                                     window, 0, 0, quint32(shape.size()), shape.data());
-    return !adopt(xcb_request_check(connection, cookie));
+    // Not waited for: a window gone meanwhile only makes the server report an error to Qt.
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         quint32(shape.size()), shape.data());
+    xcb_flush(connection);
+    return true;
 }
 
 } // namespace Pondwick::X11WindowSupport

@@ -84,7 +84,7 @@ bool AppDelegate::finishLaunching()
     installCallbacks();
     settings().applyShortcut();
     updateStatusItem();
-    m_panelController->show();
+    m_panelController->showWhenDue();
     if (!m_filesBeforeLaunch.isEmpty()) {
         m_panelController->show();
         model.uploadFiles(std::exchange(m_filesBeforeLaunch, {}), UploadQueue::Destination::myDrive());

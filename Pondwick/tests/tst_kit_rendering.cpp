@@ -29,6 +29,8 @@ private slots:
     void largeShadowIsASmallOneStretchedBetweenItsEnds();
     void shadowInAWindowIsItsImage_data();
     void shadowInAWindowIsItsImage();
+    void hiddenPaintingShowsAsIfAlwaysShown_data();
+    void hiddenPaintingShowsAsIfAlwaysShown();
     void truncatedTextHelp();
     void resultsBackgroundOnlyInTheCompactView();
     void ringInAWindow();
@@ -243,6 +245,59 @@ void KitRenderingTest::shadowInAWindowIsItsImage()
             }
         }
     }
+}
+
+void KitRenderingTest::hiddenPaintingShowsAsIfAlwaysShown_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::newRow("panel tint") << QByteArray("PanelTint { radius: 30 }");
+    QTest::newRow("field tint") << QByteArray("FieldTint { isSearching: true }");
+    QTest::newRow("shadow") << QByteArray("OuterShadowItem { radius: 30; margin: 64 }");
+    QTest::newRow("symbol") << QByteArray("SymbolIcon { symbol: 'magnifyingglass'; size: 90; brandFill: true }");
+}
+
+void KitRenderingTest::hiddenPaintingShowsAsIfAlwaysShown()
+{
+    QFETCH(QByteArray, item);
+    // The same painting twice, side by side: one hidden (under a hidden parent) while a frame is drawn and
+    // while it grows, then shown; the other shown all along. Once shown, both are drawn alike.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow view;
+    view.setColor(Qt::white);
+    view.resize(640, 320);
+    QQmlComponent painting(&m_engine);
+    painting.setData("import QtQuick\nimport Pondwick\n" + item, QUrl());
+    QQuickItem holder(view.contentItem());
+    holder.setVisible(false);
+    std::unique_ptr<QQuickItem> hidden(qobject_cast<QQuickItem *>(painting.create()));
+    std::unique_ptr<QQuickItem> shown(qobject_cast<QQuickItem *>(painting.create()));
+    QVERIFY2(hidden && shown, qPrintable(painting.errorString()));
+    hidden->setParentItem(&holder);
+    shown->setParentItem(view.contentItem());
+    shown->setX(320);
+    hidden->setSize(QSizeF(200, 180));
+    shown->setSize(QSizeF(200, 180));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.grabWindow();
+    hidden->setSize(QSizeF(300, 300));
+    shown->setSize(QSizeF(300, 300));
+    view.grabWindow();
+    holder.setVisible(true);
+    const QImage drawn = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    int painted = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            if (drawn.pixel(x, y) != drawn.pixel(x + 320, y))
+                QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 for %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(drawn.pixel(x, y), 8, 16)
+                                     .arg(drawn.pixel(x + 320, y), 8, 16)));
+            painted += drawn.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    QVERIFY(painted > 100);
 }
 
 void KitRenderingTest::truncatedTextHelp()

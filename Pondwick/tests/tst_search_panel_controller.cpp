@@ -38,6 +38,10 @@ private slots:
     void showPresentsOnTheNextTurn_data();
     void showPresentsOnTheNextTurn();
     void showOnScreenKeepsTheFrame();
+    void firstShowIsDue_data();
+    void firstShowIsDue();
+    void firstShowWaitsForTheAccount_data();
+    void firstShowWaitsForTheAccount();
     void hideAnimatesThenOrdersOut_data();
     void hideAnimatesThenOrdersOut();
     void toggleAfterFocusLoss_data();
@@ -554,6 +558,73 @@ void SearchPanelControllerTest::savedPosition()
     QCOMPARE(panel.window->rect.topLeft(), topLeft);
     // A saved text stays until the next move.
     QCOMPARE(panel.saved(), stored);
+}
+
+void SearchPanelControllerTest::firstShowIsDue_data()
+{
+    QTest::addColumn<AppModel::Account>("account");
+    QTest::addColumn<int>("waited");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("checking, at once") << AppModel::Account::Checking << 0 << false;
+    QTest::newRow("checking, just before the end of the wait") << AppModel::Account::Checking << 99 << false;
+    QTest::newRow("checking, the whole wait") << AppModel::Account::Checking << 100 << true;
+    QTest::newRow("signed in") << AppModel::Account::SignedIn << 0 << true;
+    QTest::newRow("signed out") << AppModel::Account::SignedOut << 0 << true;
+    QTest::newRow("no configuration") << AppModel::Account::MissingConfiguration << 0 << true;
+}
+
+void SearchPanelControllerTest::firstShowIsDue()
+{
+    QFETCH(AppModel::Account, account);
+    QFETCH(int, waited);
+    QFETCH(bool, due);
+    QCOMPARE(SearchPanelController::isFirstShowDue(account, std::chrono::milliseconds(waited)), due);
+}
+
+void SearchPanelControllerTest::firstShowWaitsForTheAccount_data()
+{
+    QTest::addColumn<bool>("keyringAnswers");
+    QTest::newRow("the keyring answers") << true;
+    QTest::newRow("the keyring is silent") << false;
+}
+
+void SearchPanelControllerTest::firstShowWaitsForTheAccount()
+{
+    QFETCH(bool, keyringAnswers);
+    PanelHarness panel({laptop}, QPointF(700, 400), ModelHarness::Options{});
+    QCOMPARE(panel.model().account(), AppModel::Account::Checking);
+    panel.controller->showWhenDue();
+    panel.desktop->advance(50ms);
+    QVERIFY(!panel.window->isOnScreen());
+    if (keyringAnswers) {
+        QVERIFY(ModelHarness::eventually([&] { return panel.harness.auth->savedSignInChecks.size() == 1; }));
+        panel.harness.auth->savedSignInChecks.at(0).resolve(true);
+        QVERIFY(ModelHarness::eventually([&] { return panel.model().account() == AppModel::Account::SignedIn; }));
+        // The views report their height for the account first: it is the height shown.
+        QVERIFY(!panel.window->isOnScreen());
+        panel.controller->setHeight(735);
+        panel.desktop->turn();
+    } else {
+        panel.desktop->advance(49ms);
+        QVERIFY(!panel.window->isOnScreen());
+        panel.controller->setHeight(206);
+        panel.desktop->advance(1ms);
+    }
+    QVERIFY(panel.window->isOnScreen());
+    QCOMPARE(panel.window->activations, 1);
+    QCOMPARE(panel.window->rect.height(), keyringAnswers ? 735.0 : 206.0);
+    // Shown once: what the account does later, or the wait's end, shows nothing again.
+    panel.controller->hide();
+    panel.desktop->advance(1s);
+    QVERIFY(!panel.window->isOnScreen());
+    if (!keyringAnswers) {
+        QVERIFY(ModelHarness::eventually([&] { return panel.harness.auth->savedSignInChecks.size() == 1; }));
+        panel.harness.auth->savedSignInChecks.at(0).resolve(false);
+        QVERIFY(ModelHarness::eventually([&] { return panel.model().account() == AppModel::Account::SignedOut; }));
+        panel.desktop->advance(1s);
+    }
+    QVERIFY(!panel.window->isOnScreen());
+    QCOMPARE(panel.window->activations, 1);
 }
 
 void SearchPanelControllerTest::movesSavedOnlyWhenTheUsers_data()

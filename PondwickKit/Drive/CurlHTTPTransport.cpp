@@ -87,6 +87,10 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     bool reportsDownload = false;
     bool reportsUpload = false;
     CurlHTTPTransport::Engine *engine = nullptr;
+    // Then worker thread: the rest of an upload chain, and what the current step is.
+    UploadFollower follower;
+    qint64 progressFrom = 0;
+    QUrl url;
 
     // Worker thread, then read by the main thread once the end is posted.
     qint64 bodyOffset = 0;
@@ -153,6 +157,10 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     }
     bool wanted() const { return !left && !finished.isSettled() && !token.stop_requested(); }
 };
+
+namespace {
+void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes);
+} // namespace
 
 // The worker thread and its curl multi handle; what it posts reaches the main thread through the
 // mailbox, which outlives the thread.
@@ -237,11 +245,16 @@ public:
         if (sent <= transfer->reportedUpload || !transfer->throttle.allows(always))
             return;
         transfer->reportedUpload = sent;
-        post([transfer, sent] {
+        postUpload(transfer, transfer->progressFrom + sent);
+    }
+
+    void postUpload(const std::shared_ptr<Transfer> &transfer, qint64 progress)
+    {
+        post([transfer, progress] {
             if (!transfer->wanted() || !transfer->uploadProgress)
                 return;
             try {
-                transfer->uploadProgress(sent);
+                transfer->uploadProgress(progress);
             } catch (...) {
                 transfer->finished.reject(std::current_exception());
             }
@@ -310,13 +323,15 @@ private:
             starting.clear();
             cancelling.clear();
 
+            // What is due now runs now; an upload's next part that an ended one starts is due at once.
             long curlTimeout = -1;
-            curl_multi_timeout(m_multi, &curlTimeout);
-            if (curlTimeout == 0) {
-                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+            for (int turn = 0; turn < 4; ++turn) {
                 curl_multi_timeout(m_multi, &curlTimeout);
+                if (curlTimeout != 0)
+                    break;
+                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+                finishDone();
             }
-            finishDone();
 
             // The idle time-outs: one deadline per transfer, moved on by every byte.
             const auto now = Clock::now();
@@ -442,6 +457,9 @@ private:
             curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
             reportUpload(transfer, sent, true);
         }
+        if (result == CURLE_OK && transfer->follower && !transfer->cancelled && !transfer->sinkError &&
+            followOn(transfer))
+            return;
         drop(transfer);
         post([transfer] {
             transfer->ended = true;
@@ -450,13 +468,53 @@ private:
         });
     }
 
+    // The next step of an upload chain starts here at once, on the same connection: a trip through
+    // the main thread between steps would leave the connection idle.
+    bool followOn(const std::shared_ptr<Transfer> &transfer)
+    {
+        std::optional<UploadStep> next;
+        try {
+            next = transfer->follower(HTTPResponse{transfer->status, transfer->headers, transfer->url});
+        } catch (...) {
+        }
+        if (!next)
+            return false;
+        drop(transfer);
+        curl_slist_free_all(std::exchange(transfer->headerList, nullptr));
+        transfer->body = std::move(next->body);
+        transfer->progressFrom = next->progressFrom;
+        transfer->url = next->request.url;
+        transfer->bodyOffset = 0;
+        transfer->received.clear();
+        transfer->receivedCount = 0;
+        transfer->headers.clear();
+        transfer->reportedUpload = 0;
+        transfer->status = 0;
+        transfer->osError = 0;
+        transfer->errorText[0] = 0;
+        try {
+            prepare(*transfer, next->request, true);
+        } catch (...) {
+            transfer->sinkError = std::current_exception();
+            return false;
+        }
+        transfer->touch();
+        m_running.emplace(transfer->easy, transfer);
+        curl_multi_add_handle(m_multi, transfer->easy);
+        for (auto &[socket, state] : m_sockets)
+            state.stalled = false;
+        if (transfer->reportsUpload && transfer->throttle.allows(true))
+            postUpload(transfer, transfer->progressFrom);
+        return true;
+    }
+
     struct SocketState {
         int what = 0;         // CURL_POLL_*
         bool stalled = false; // writable, yet curl sent nothing
     };
 
     CURLM *m_multi = nullptr;
-    int m_wake = -1; // eventfd: the main thread has work for the worker
+    int m_wake = -1;                                          // eventfd: the main thread has work for the worker
     std::unordered_map<curl_socket_t, SocketState> m_sockets; // worker thread
     std::mutex m_mutex;
     std::vector<std::shared_ptr<Transfer>> m_starting;               // under m_mutex
@@ -698,6 +756,7 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
 {
     throwIfCancelled(token);
     prepare(*transfer, request, decodes);
+    transfer->url = request.url;
     transfer->token = token;
     {
         const auto running = engine.lock();
@@ -727,7 +786,7 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
         throw TransportError(TransportError::Code::timedOut);
     if (transfer->result != CURLE_OK)
         throw transportError(*transfer);
-    HTTPResponse response{transfer->status, std::move(transfer->headers), request.url};
+    HTTPResponse response{transfer->status, std::move(transfer->headers), transfer->url};
     checkComplete(response, transfer->receivedCount, request.method);
     co_return response;
 }
@@ -819,12 +878,20 @@ QCoro::Task<HTTPDownload> CurlHTTPTransport::download(HTTPRequest request, Downl
 QCoro::Task<HTTPAnswer> CurlHTTPTransport::upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                                   std::stop_token token)
 {
+    return uploadChain(UploadStep{std::move(request), std::move(body)}, {}, std::move(progress), std::move(token));
+}
+
+QCoro::Task<HTTPAnswer> CurlHTTPTransport::uploadChain(UploadStep first, UploadFollower next,
+                                                       UploadProgressHandler progress, std::stop_token token)
+{
     auto transfer = std::make_shared<Transfer>();
-    transfer->body = std::move(body);
-    request.body.clear();
+    transfer->body = std::move(first.body);
+    first.request.body.clear();
+    transfer->progressFrom = first.progressFrom;
+    transfer->follower = std::move(next);
     transfer->reportsUpload = progress != nullptr;
     transfer->uploadProgress = std::move(progress);
-    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(request), true, std::move(token));
+    HTTPResponse response = co_await exchange(m_engine, transfer, std::move(first.request), true, std::move(token));
     // A body in memory is let go before the caller makes the next one.
     transfer->body = UploadBody();
     co_return HTTPAnswer{std::move(transfer->received), std::move(response)};

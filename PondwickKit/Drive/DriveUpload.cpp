@@ -41,6 +41,28 @@ DriveSearchError fileChanged()
     return DriveSearchError::badResponse(0, QStringLiteral("The file changed while the app uploaded it."));
 }
 
+// The part of the file from offset on, streamed from the file as it is sent; once Drive holds every
+// byte (or for an empty file), the empty part that asks for Drive's answer.
+UploadStep partStep(const QUrl &session, const std::shared_ptr<const LocalFiles::Descriptor> &file, const QString &path,
+                    qint64 offset, qint64 size, qint64 chunkSize)
+{
+    const qint64 length = std::max<qint64>(std::min(size - offset, chunkSize), 0);
+    UploadBody part = UploadBody::fileRange(file, path, offset, length);
+    // An empty file has no range.
+    std::optional<QByteArray> range;
+    if (size > 0 && length >= 1)
+        range = "bytes " + QByteArray::number(offset) + '-' + QByteArray::number(offset + length - 1) + '/' +
+                QByteArray::number(size);
+    else if (size > 0)
+        range = statusRange(size);
+    HTTPRequest request = uploadRequest(session, part.size(), range);
+    return UploadStep{std::move(request), std::move(part), offset};
+}
+
+// How long parts follow one another without the loop, which asks for the access token before each
+// part it sends itself: a token is good for an hour.
+constexpr auto chainTime = std::chrono::minutes(1);
+
 } // namespace
 
 QCoro::Task<QUrl> GoogleDriveClient::Core::startUpload(Shared s, QString name, QString mimeType, qint64 size,
@@ -57,22 +79,42 @@ QCoro::Task<QUrl> GoogleDriveClient::Core::startUpload(Shared s, QString name, Q
     co_return session;
 }
 
-QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(Shared s, HTTPRequest request,
-                                                                                UploadBody body, qint64 total,
-                                                                                UploadProgressHandler progress,
-                                                                                std::stop_token token)
+QCoro::Task<GoogleDriveClient::Core::Outcome>
+GoogleDriveClient::Core::exchange(Shared s, UploadStep first, std::shared_ptr<PartChain> chain, qint64 total,
+                                  UploadProgressHandler progress, std::stop_token token)
 {
     const QString accessToken = co_await s->tokens->accessToken(token);
-    request.setHeader("Authorization", "Bearer " + accessToken.toUtf8());
+    const QByteArray authorization = "Bearer " + accessToken.toUtf8();
+    first.request.setHeader("Authorization", authorization);
+    chain->body = first.body;
+    UploadFollower next;
+    if (chain->session.isValid()) {
+        // After a 308 that took new bytes the next part follows at once; any other answer comes back here.
+        // It holds nothing that owns the transport, which would then end on its own thread.
+        next = [chain, total, authorization, chunkSize = s->uploadChunkSize,
+                until = std::chrono::steady_clock::now() + chainTime](const HTTPResponse &response) {
+            std::optional<UploadStep> step;
+            const qint64 offset = nextOffset(response, total);
+            if (response.status != 308 || offset <= chain->offset || std::chrono::steady_clock::now() > until)
+                return step;
+            step = partStep(chain->session, chain->file, chain->path, offset, total, chunkSize);
+            if (step->body.fileEndsEarly())
+                return std::optional<UploadStep>();
+            step->request.setHeader("Authorization", authorization);
+            chain->offset = offset;
+            chain->body = step->body;
+            return step;
+        };
+    }
     HTTPAnswer answer;
     std::optional<DriveSearchError> passing; // a failure worth a status query
     try {
-        answer = co_await s->transport->upload(std::move(request), body, std::move(progress), token);
+        answer = co_await s->transport->uploadChain(std::move(first), std::move(next), std::move(progress), token);
     } catch (const CancellationError &) {
         throw;
     } catch (const FileError &) {
         // The part is read from the file while it is sent.
-        throw body.fileEndsEarly() ? fileChanged() : unreadableFile();
+        throw chain->body.fileEndsEarly() ? fileChanged() : unreadableFile();
     } catch (const TransportError &failure) {
         if (failure.code() == TransportError::Code::cancelled)
             throw CancellationError{};
@@ -102,28 +144,18 @@ QCoro::Task<GoogleDriveClient::Core::Outcome> GoogleDriveClient::Core::exchange(
 }
 
 QCoro::Task<GoogleDriveClient::Core::Outcome>
-GoogleDriveClient::Core::sendPart(Shared s, std::shared_ptr<const LocalFiles::Descriptor> file, QString path,
-                                  qint64 offset, qint64 size, QUrl session, UploadProgressHandlerOf progress,
-                                  std::stop_token token)
+GoogleDriveClient::Core::sendPart(Shared s, std::shared_ptr<PartChain> chain, qint64 size,
+                                  UploadProgressHandlerOf progress, std::stop_token token)
 {
-    const qint64 length = std::max<qint64>(std::min(size - offset, s->uploadChunkSize), 0);
-    // Streamed from the file as it is sent; a file already cut short is not sent at all.
-    UploadBody part = UploadBody::fileRange(std::move(file), std::move(path), offset, length);
-    if (part.fileEndsEarly())
+    UploadStep part = partStep(chain->session, chain->file, chain->path, chain->offset, size, s->uploadChunkSize);
+    // A file already cut short is not sent at all.
+    if (part.body.fileEndsEarly())
         throw fileChanged();
-    // An empty file has no range; once Drive holds every byte, the empty part asks for its answer.
-    std::optional<QByteArray> range;
-    if (size > 0 && length >= 1)
-        range = "bytes " + QByteArray::number(offset) + '-' + QByteArray::number(offset + length - 1) + '/' +
-                QByteArray::number(size);
-    else if (size > 0)
-        range = statusRange(size);
-    HTTPRequest request = uploadRequest(session, part.size(), range);
-    UploadProgressHandler sent = [progress, offset, size](qint64 bytes) {
+    UploadProgressHandler sent = [progress, size](qint64 bytes) {
         if (progress)
-            progress(UploadProgress{offset + bytes, size});
+            progress(UploadProgress{bytes, size});
     };
-    co_return co_await exchange(s, std::move(request), std::move(part), size, std::move(sent), std::move(token));
+    co_return co_await exchange(s, std::move(part), std::move(chain), size, std::move(sent), std::move(token));
 }
 
 QCoro::Task<UploadedFile> GoogleDriveClient::upload(QString file, QString name, QString mimeType,
@@ -159,10 +191,14 @@ QCoro::Task<UploadedFile> GoogleDriveClient::Core::upload(Shared s, QString path
     for (;;) {
         Outcome outcome;
         if (statusQuery) {
-            HTTPRequest request = uploadRequest(session, 0, statusRange(total));
-            outcome = co_await exchange(s, std::move(request), UploadBody(), total, UploadProgressHandler(), token);
+            UploadStep query{uploadRequest(session, 0, statusRange(total)), UploadBody()};
+            outcome = co_await exchange(s, std::move(query), std::make_shared<PartChain>(), total,
+                                        UploadProgressHandler(), token);
         } else {
-            outcome = co_await sendPart(s, file, path, offset, total, session, progress, token);
+            // The parts that follow on their own move the offset on to the last part sent.
+            auto chain = std::make_shared<PartChain>(PartChain{session, file, path, offset, {}});
+            outcome = co_await sendPart(s, chain, total, progress, token);
+            offset = chain->offset;
         }
 
         if (!outcome.isDone()) {

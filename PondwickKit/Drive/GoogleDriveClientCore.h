@@ -21,8 +21,8 @@ public:
     using Shared = std::shared_ptr<const Core>;
     // The success of one upload request: the offset Drive wants the rest of the file from, or the
     // finished file.
-    using UploadStep = std::variant<qint64, UploadedFile>;
-    using Outcome = RetryPolicy::Outcome<UploadStep>;
+    using PartAnswer = std::variant<qint64, UploadedFile>;
+    using Outcome = RetryPolicy::Outcome<PartAnswer>;
 
     static QCoro::Task<HTTPAnswer> send(Shared s, HTTPRequest request, std::stop_token token);
     static QCoro::Task<HTTPAnswer> sendWithRefresh(Shared s, HTTPRequest request, std::stop_token token);
@@ -42,10 +42,18 @@ public:
 
     static QCoro::Task<QUrl> startUpload(Shared s, QString name, QString mimeType, qint64 size,
                                          std::optional<QString> parentID, std::stop_token token);
-    static QCoro::Task<Outcome> sendPart(Shared s, std::shared_ptr<const LocalFiles::Descriptor> file, QString path,
-                                         qint64 offset, qint64 size, QUrl session, UploadProgressHandlerOf progress,
-                                         std::stop_token token);
-    static QCoro::Task<Outcome> exchange(Shared s, HTTPRequest request, UploadBody body, qint64 total,
+    // The parts of one upload sent one after another: the last one's offset and body. Only the
+    // transport's follower writes to it while they run; the loop reads it once they end.
+    struct PartChain {
+        QUrl session; // none: a status query, which nothing follows
+        std::shared_ptr<const LocalFiles::Descriptor> file;
+        QString path;
+        qint64 offset = 0;
+        UploadBody body;
+    };
+    static QCoro::Task<Outcome> sendPart(Shared s, std::shared_ptr<PartChain> chain, qint64 size,
+                                         UploadProgressHandlerOf progress, std::stop_token token);
+    static QCoro::Task<Outcome> exchange(Shared s, UploadStep first, std::shared_ptr<PartChain> chain, qint64 total,
                                          UploadProgressHandler progress, std::stop_token token);
     static QCoro::Task<UploadedFile> upload(Shared s, QString file, QString name, QString mimeType,
                                             std::optional<QString> parentID, UploadProgressHandlerOf progress,

@@ -1,5 +1,7 @@
 #include "HTTPTransport.h"
 
+#include "Async/Cancellation.h"
+
 #include <algorithm>
 
 namespace Pondwick {
@@ -53,6 +55,26 @@ QCoro::Task<HTTPAnswer> HTTPTransport::upload(HTTPRequest request, UploadBody bo
     if (progress)
         progress(size);
     co_return answer;
+}
+
+QCoro::Task<HTTPAnswer> HTTPTransport::uploadChain(UploadStep first, UploadFollower next,
+                                                   UploadProgressHandler progress, std::stop_token token)
+{
+    UploadStep step = std::move(first);
+    for (bool starting = true;; starting = false) {
+        const qint64 from = step.progressFrom;
+        if (!starting && progress)
+            progress(from);
+        UploadProgressHandler sent;
+        if (progress)
+            sent = [&progress, from](qint64 bytes) { progress(from + bytes); };
+        HTTPAnswer answer = co_await upload(std::move(step.request), std::move(step.body), std::move(sent), token);
+        std::optional<UploadStep> following = next ? next(answer.response) : std::nullopt;
+        if (!following)
+            co_return answer;
+        throwIfCancelled(token);
+        step = std::move(*following);
+    }
 }
 
 } // namespace Pondwick

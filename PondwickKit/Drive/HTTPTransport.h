@@ -78,6 +78,17 @@ struct HTTPDownload {
 using DownloadProgressHandler = std::function<void(const DownloadProgress &)>;
 using UploadProgressHandler = std::function<void(qint64 bytesSent)>;
 
+// One upload of a chain; its progress counts on from progressFrom.
+struct UploadStep {
+    HTTPRequest request;
+    UploadBody body;
+    qint64 progressFrom = 0;
+};
+
+// The upload that follows an answer of a chain, or none: that answer ends the chain. It may run on
+// any thread and must not throw; the steps of one chain call it one after another.
+using UploadFollower = std::function<std::optional<UploadStep>(const HTTPResponse &)>;
+
 // All HTTP of the program. Every HTTP answer is returned whatever its status; failures below HTTP
 // throw TransportError, a stopped token CancellationError, and a temporary file that cannot be
 // written FileError.
@@ -97,6 +108,13 @@ public:
     // a failed send reports nothing.
     virtual QCoro::Task<HTTPAnswer> upload(HTTPRequest request, UploadBody body, UploadProgressHandler progress,
                                            std::stop_token token);
+
+    // Uploads first, then each step next names after an answer, one after the other, and returns
+    // the last answer; it throws as upload() does. Progress reports each step's progressFrom as the
+    // step starts (not the first's) and progressFrom plus the bytes sent while it runs. This default
+    // runs each step through upload().
+    virtual QCoro::Task<HTTPAnswer> uploadChain(UploadStep first, UploadFollower next, UploadProgressHandler progress,
+                                                std::stop_token token);
 };
 
 } // namespace Pondwick

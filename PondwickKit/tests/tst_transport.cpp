@@ -205,6 +205,8 @@ private slots:
     void uploadProgress();
     void uploadFromFile_data();
     void uploadFromFile();
+    void uploadChain_data();
+    void uploadChain();
     void progressFraction_data();
     void progressFraction();
     void formPOST_data();
@@ -663,6 +665,94 @@ void TransportTest::uploadProgress()
              qPrintable(QStringLiteral("%1 reports in %2 ms").arg(reports.size()).arg(elapsedMs)));
     if (size == 10)
         QCOMPARE(reports, QList<qint64>{10});
+}
+
+void TransportTest::uploadChain_data()
+{
+    QTest::addColumn<bool>("defaultUpload");
+    QTest::addColumn<QList<int>>("statuses"); // the server's answers to /step/1, /step/2, ...
+    QTest::addColumn<int>("followed");        // steps the follower names at most
+    QTest::addColumn<bool>("stopInStep2");    // step 2 gets no answer, and the chain is stopped
+    QTest::addColumn<int>("steps");           // requests the server sees
+    QTest::addColumn<int>("lastStatus");      // 0: the chain ends cancelled
+    QTest::addColumn<QList<qint64>>("progress");
+    for (const bool byDefault : {false, true}) {
+        const QString way = byDefault ? QStringLiteral(", default chain") : QString();
+        QTest::addRow("three steps, each after a 308%s", qPrintable(way))
+            << byDefault << QList<int>{308, 308, 200} << 3 << false << 3 << 200 << QList<qint64>{5, 10, 15};
+        QTest::addRow("an error answer ends it%s", qPrintable(way))
+            << byDefault << QList<int>{308, 503, 200} << 3 << false << 2 << 503 << QList<qint64>{5, 10};
+        QTest::addRow("the follower ends it%s", qPrintable(way))
+            << byDefault << QList<int>{308, 308, 308} << 2 << false << 2 << 308 << QList<qint64>{5, 10};
+        QTest::addRow("stopped in the middle of a step%s", qPrintable(way))
+            << byDefault << QList<int>{308, 308, 200} << 3 << true << 2 << 0 << QList<qint64>{5};
+    }
+}
+
+// Steps that follow one another after the answers the follower takes, one request each in order, on
+// the transport's own thread or through upload(); the last answer comes back, progress counts on.
+void TransportTest::uploadChain()
+{
+    QFETCH(bool, defaultUpload);
+    QFETCH(QList<int>, statuses);
+    QFETCH(int, followed);
+    QFETCH(bool, stopInStep2);
+    QFETCH(int, steps);
+    QFETCH(int, lastStatus);
+    QFETCH(QList<qint64>, progress);
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        // The second step of a stopped chain never answers: only the stop ends it.
+        const FakeResponse answer = stopInStep2 && i == 1
+                                        ? FakeResponse::noAnswer()
+                                        : FakeResponse::text(statuses[i], "answer " + QByteArray::number(i + 1));
+        m_server->respond("PUT", QStringLiteral("/step/%1").arg(i + 1), answer);
+    }
+    auto stepTo = [this](int number) {
+        HTTPRequest request(m_server->url(QStringLiteral("/step/%1").arg(number)), "PUT");
+        return UploadStep{request, UploadBody(pattern(5 * number).right(5)), 5 * qint64(number - 1)};
+    };
+    auto named = std::make_shared<int>(1);
+    UploadFollower next = [stepTo, named, followed](const HTTPResponse &response) -> std::optional<UploadStep> {
+        if (response.status != 308 || *named >= followed)
+            return std::nullopt;
+        return stepTo(++*named);
+    };
+    std::stop_source stop;
+    QList<qint64> reports;
+    UploadProgressHandler onProgress = [&](qint64 sent) { reports.append(sent); };
+    // The second step waits for an answer that never comes: the stop ends it.
+    if (stopInStep2)
+        connect(m_server.get(), &FakeGoogleServer::requestReceived, this, [&](const RecordedRequest &request) {
+            if (request.path() == "/step/2")
+                stop.request_stop();
+        });
+    SendOnlyTransport sendOnly(*m_transport);
+    HTTPTransport &transport = defaultUpload ? static_cast<HTTPTransport &>(sendOnly) : *m_transport;
+
+    auto task = transport.uploadChain(stepTo(1), next, onProgress, stop.get_token());
+    if (lastStatus == 0) {
+        QVERIFY(isCancellation(failureOf(std::move(task))));
+    } else {
+        const HTTPAnswer answer = Test::await(std::move(task), 60s);
+        QCOMPARE(answer.response.status, lastStatus);
+        QCOMPARE(answer.body, "answer " + QByteArray::number(steps));
+        QCOMPARE(answer.response.url, m_server->url(QStringLiteral("/step/%1").arg(steps)));
+    }
+    Test::spin(50ms);
+    const auto requests = m_server->requests();
+    QCOMPARE(requests.size(), steps);
+    for (int i = 0; i < steps; ++i) {
+        QCOMPARE(requests[i].path(), QStringLiteral("/step/%1").arg(i + 1).toLatin1());
+        if (lastStatus != 0 || i == 0)
+            QCOMPARE(requests[i].body, pattern(5 * (i + 1)).right(5));
+    }
+    QList<qint64> collapsed;
+    for (const qint64 value : reports) {
+        if (collapsed.isEmpty() || collapsed.constLast() != value)
+            collapsed.append(value);
+    }
+    QCOMPARE(collapsed.mid(0, progress.size()), progress);
+    QVERIFY(collapsed.size() <= progress.size() + (lastStatus == 0 ? 1 : 0));
 }
 
 void TransportTest::uploadFromFile_data()

@@ -6,7 +6,7 @@
 
 namespace Pondwick {
 
-DashedOutline::DashedOutline(QQuickItem *parent) : QQuickPaintedItem(parent)
+DashedOutline::DashedOutline(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Window/Kit/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // A dashed outline drawn inside the edge of the item's rounded rectangle, as drop areas show it.
-class DashedOutline : public QQuickPaintedItem {
+class DashedOutline : public Pondwick::ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the outline's outer edge; half the height or more gives a capsule.

@@ -37,7 +37,7 @@ QImage renderGlow(const QSizeF &size, qreal scale)
 
 } // namespace
 
-FieldTint::FieldTint(QQuickItem *parent) : QQuickPaintedItem(parent), m_change(new QParallelAnimationGroup(this))
+FieldTint::FieldTint(QQuickItem *parent) : ShownPaintedItem(parent), m_change(new QParallelAnimationGroup(this))
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);

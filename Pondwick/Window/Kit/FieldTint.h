@@ -2,14 +2,14 @@
 
 #include <QImage>
 #include <QParallelAnimationGroup>
-#include <QQuickPaintedItem>
+#include "Window/Kit/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // The tint of the search field's capsule: a dark vertical gradient, a brand-coloured glow rising from
 // the bottom edge and a brand-coloured edge; the glow and the edge brighten while a search runs.
-class FieldTint : public QQuickPaintedItem {
+class FieldTint : public Pondwick::ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // A search runs; a change eases the two opacities to their new values.

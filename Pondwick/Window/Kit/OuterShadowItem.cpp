@@ -191,8 +191,18 @@ void OuterShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &ol
         update();
 }
 
+void OuterShadowItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_drawsWhenShown)
+        update();
+}
+
 QSGNode *OuterShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    m_drawsWhenShown = !isVisible();
+    if (m_drawsWhenShown)
+        return old;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const Pieces parts = pieces(size(), m_radius, m_margin, scale);
     if (parts.image.isNull() || parts.image.size().isEmpty()) {

@@ -10,7 +10,8 @@ namespace Pondwick {
 // is the item less `margin` on every side; the shadow falls into that margin.
 //
 // Drawn as nine pieces of one small image, its middle row and column stretched: a new size only moves
-// the pieces, and the blur runs again only when the ends of the shadow change.
+// the pieces, and the blur runs again only when the ends of the shadow change. A hidden shadow is
+// not drawn until it shows.
 class OuterShadowItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -51,10 +52,13 @@ signals:
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     qreal m_radius = 0;
     qreal m_margin = 64;
+    // Hidden when asked for its picture: drawn once it shows.
+    bool m_drawsWhenShown = false;
 };
 
 } // namespace Pondwick

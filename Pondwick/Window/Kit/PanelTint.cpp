@@ -8,7 +8,7 @@
 
 namespace Pondwick {
 
-PanelTint::PanelTint(QQuickItem *parent) : QQuickPaintedItem(parent)
+PanelTint::PanelTint(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
 }

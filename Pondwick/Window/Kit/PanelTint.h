@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "Window/Kit/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // The tint over a panel's glass: a dark vertical gradient and a faint brand-coloured edge inside the shape.
-class PanelTint : public QQuickPaintedItem {
+class PanelTint : public Pondwick::ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape (the item's rectangle); half its height or more gives a capsule.

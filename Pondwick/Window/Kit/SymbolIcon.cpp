@@ -8,7 +8,7 @@
 
 namespace Pondwick {
 
-SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+SymbolIcon::SymbolIcon(QQuickItem *parent) : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);

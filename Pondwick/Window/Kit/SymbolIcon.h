@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "Window/Kit/ShownPaintedItem.h"
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // One symbol of the views, looked up by its name in SymbolTable and drawn in one colour.
-class SymbolIcon : public QQuickPaintedItem {
+class SymbolIcon : public Pondwick::ShownPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // The symbol's name, e.g. "magnifyingglass" or "doc.text.fill".

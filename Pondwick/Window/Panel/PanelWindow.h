@@ -24,6 +24,9 @@ public:
     virtual void setFrame(const QRectF &frame) = 0;
     // The screen the window stands on; none while it is off screen or the desktop has no screen.
     virtual std::optional<ScreenArea> screenArea() const = 0;
+    // Lays out the content at once (off screen it waits for the first frame), so that the height it
+    // reports is known before the window shows.
+    virtual void settleContent() {}
     // Brings the window on screen, in front, with the keyboard focus.
     virtual void orderFrontAndActivate() = 0;
     virtual void orderOut() = 0;

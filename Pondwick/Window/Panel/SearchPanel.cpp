@@ -21,6 +21,19 @@ constexpr double margin = PanelPlacement::margin;
 
 const QUrl menuShortcutsURL(QStringLiteral("qrc:/qt-project.org/imports/Pondwick/Window/Menus/MenuShortcuts.qml"));
 
+// Rows and columns place their items when the window polishes them, which a hidden window does not:
+// each shown one places its items now, the innermost first, as a column's height needs its rows'.
+void placeShownItems(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        placeShownItems(child);
+    if (item->inherits("QQuickBasePositioner") || item->inherits("QQuickLayout"))
+        item->ensurePolished();
+}
+
 } // namespace
 
 const QUrl
@@ -121,6 +134,12 @@ std::optional<ScreenArea> SearchPanel::screenArea() const
     if (!screen)
         return std::nullopt;
     return ScreenArea{QRectF(screen->geometry()), QRectF(screen->availableGeometry())};
+}
+
+void SearchPanel::settleContent()
+{
+    if (m_rootItem && !isVisible())
+        placeShownItems(m_rootItem);
 }
 
 void SearchPanel::orderFrontAndActivate()
@@ -259,7 +278,12 @@ void SearchPanel::updateInputRegion()
     const QRect pixels(
         QPoint(int(std::floor(content.left() * ratio)), int(std::floor(content.top() * ratio))),
         QPoint(int(std::ceil(content.right() * ratio)) - 1, int(std::ceil(content.bottom() * ratio)) - 1));
-    X11WindowSupport::setInputRegion(quint32(winId()), {pixels});
+    if (pixels == m_inputRegion && winId() == m_inputRegionWindow)
+        return;
+    if (X11WindowSupport::setInputRegion(quint32(winId()), {pixels})) {
+        m_inputRegion = pixels;
+        m_inputRegionWindow = winId();
+    }
 }
 
 } // namespace Pondwick

@@ -42,6 +42,7 @@ public:
     QRectF frame() const override;
     void setFrame(const QRectF &frame) override;
     std::optional<ScreenArea> screenArea() const override;
+    void settleContent() override;
     void orderFrontAndActivate() override;
     void orderOut() override;
     void startMove() override;
@@ -74,6 +75,9 @@ private:
     bool m_isMovingByHand = false;
     QPointF m_grabOffset;
     QPointF m_pressedAt; // the last press, in desktop coordinates
+    // The input region last given to the native window: the server keeps it while the window is hidden.
+    QRect m_inputRegion;
+    WId m_inputRegionWindow = 0;
 };
 
 } // namespace Pondwick

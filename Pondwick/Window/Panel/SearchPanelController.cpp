@@ -39,6 +39,14 @@ SearchPanelController::SearchPanelController(AppModel *model, Platform platform,
     connect(m_layout, &PanelLayout::maxListHeightChanged, this,
             [this] { m_resultsArea->setMaxListHeight(m_layout->maxListHeight()); });
     connect(m_searchField, &SearchFieldPresenter::dismissRequested, this, &SearchPanelController::handleEscape);
+    // On the next turn: the views follow the account first and report their new height.
+    connect(m_model, &AppModel::accountChanged, this, [this] {
+        if (m_firstShowAsked)
+            m_desktop->schedule(0ms, [self = QPointer(this)] {
+                if (self)
+                    self->showIfDue();
+            });
+    });
 
     QPointer self(this);
     m_window->onResignKey = [self] {
@@ -62,6 +70,8 @@ SearchPanelController::SearchPanelController(AppModel *model, Platform platform,
 SearchPanelController::~SearchPanelController()
 {
     stopWaitingForMouseUp();
+    if (m_firstShowTimer != 0)
+        m_desktop->cancel(m_firstShowTimer);
     m_window->onResignKey = nullptr;
     m_window->onMove = nullptr;
     m_window->onCancel = nullptr;
@@ -73,13 +83,47 @@ bool SearchPanelController::animates() const
     return m_model->settings()->animatesPanel();
 }
 
+bool SearchPanelController::isFirstShowDue(AppModel::Account account, Clock waited)
+{
+    return account != AppModel::Account::Checking || waited >= firstShowWait;
+}
+
+void SearchPanelController::showWhenDue()
+{
+    if (isOnScreen())
+        return;
+    m_firstShowAsked = m_desktop->monotonicNow();
+    m_firstShowTimer = m_desktop->schedule(firstShowWait, [self = QPointer(this)] {
+        if (self && self->m_firstShowAsked) {
+            self->m_firstShowTimer = 0;
+            self->show();
+        }
+    });
+    showIfDue();
+}
+
+void SearchPanelController::showIfDue()
+{
+    if (m_firstShowAsked && isFirstShowDue(m_model->account(), m_desktop->monotonicNow() - *m_firstShowAsked))
+        show();
+}
+
 void SearchPanelController::show()
 {
     ++m_hideGeneration;
     m_isClosing = false;
+    m_firstShowAsked.reset();
+    if (m_firstShowTimer != 0)
+        m_desktop->cancel(std::exchange(m_firstShowTimer, 0));
     if (!isOnScreen()) {
-        updateLayout(screenUnderPointer());
-        placeOnScreen();
+        // The pointer is asked once: each time is a round trip to the display server.
+        const auto pointerScreen = screenUnderPointer();
+        updateLayout(pointerScreen, pointerScreen);
+        // Shown at the height of what it shows, not first at the last one.
+        m_window->settleContent();
+        placeOnScreen(pointerScreen);
+        if (m_pendingHeight)
+            applyPendingReports();
         m_model->setPanelPresented(!animates());
     }
     m_window->orderFrontAndActivate();
@@ -155,12 +199,13 @@ void SearchPanelController::handleShortcut()
 
 void SearchPanelController::applyLargeViewSetting()
 {
+    const auto pointerScreen = screenUnderPointer();
     std::optional<ScreenArea> screen = isOnScreen() ? m_window->screenArea() : std::nullopt;
     if (!screen)
-        screen = screenUnderPointer();
-    updateLayout(screen);
+        screen = pointerScreen;
+    updateLayout(screen, pointerScreen);
     if (isOnScreen()) {
-        placeOnScreen();
+        placeOnScreen(pointerScreen);
         updateBackdrop();
     }
 }
@@ -274,37 +319,41 @@ void SearchPanelController::windowDidMove()
     m_layout->setMaxListHeight(listHeightFor(m_window->frame()));
 }
 
-void SearchPanelController::updateLayout(const std::optional<ScreenArea> &screen)
+void SearchPanelController::updateLayout(const std::optional<ScreenArea> &screen,
+                                         const std::optional<ScreenArea> &pointerScreen)
 {
     const bool large = m_model->settings()->usesLargeView();
     const auto sizes = Placement::sizes(large, screen ? std::optional(screen->visibleFrame) : std::nullopt);
     m_baseListHeight = sizes.maxListHeight;
     m_layout->setContentWidth(sizes.contentWidth);
-    const auto frame = placement(large, sizes.contentWidth + 2 * Placement::margin);
+    const auto frame = placement(large, sizes.contentWidth + 2 * Placement::margin, pointerScreen);
     m_layout->setMaxListHeight(listHeightFor(frame.value_or(m_window->frame())));
     m_layout->setIsLarge(large);
 }
 
-void SearchPanelController::placeOnScreen()
+void SearchPanelController::placeOnScreen(const std::optional<ScreenArea> &pointerScreen)
 {
-    if (const auto frame = placement(m_layout->isLarge(), m_layout->contentWidth() + 2 * Placement::margin))
+    if (const auto frame =
+            placement(m_layout->isLarge(), m_layout->contentWidth() + 2 * Placement::margin, pointerScreen))
         setFrame(*frame);
 }
 
-std::optional<QRectF> SearchPanelController::placement(bool large, double width) const
+std::optional<QRectF> SearchPanelController::placement(bool large, double width,
+                                                       const std::optional<ScreenArea> &pointerScreen) const
 {
-    const double height = m_window->frame().height();
+    // A height the content reported and the window has not taken yet is the one to place.
+    const double height = m_pendingHeight.value_or(m_window->frame().height());
     if (large) {
         std::optional<ScreenArea> screen = isOnScreen() ? m_window->screenArea() : std::nullopt;
         if (!screen)
-            screen = screenUnderPointer();
+            screen = pointerScreen;
         if (screen)
             return Placement::largeFrame(screen->visibleFrame, width, height);
     }
     if (const auto topLeft = savedTopLeft())
         return QRectF(*topLeft, QSizeF(width, height));
-    if (const auto screen = screenUnderPointer())
-        return Placement::compactFrame(screen->visibleFrame, width, height);
+    if (pointerScreen)
+        return Placement::compactFrame(pointerScreen->visibleFrame, width, height);
     return std::nullopt;
 }
 

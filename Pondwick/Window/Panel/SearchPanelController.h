@@ -3,6 +3,7 @@
 #include "Platform/DesktopPreferences.h"
 #include "Platform/FileDialogs.h"
 #include "Settings/SettingsStore.h"
+#include "Model/AppModel.h"
 #include "Window/Panel/AppModelPresenter.h"
 #include "Window/Panel/BackdropSurface.h"
 #include "Window/Panel/FooterPresenter.h"
@@ -74,6 +75,12 @@ public:
     static constexpr std::chrono::milliseconds escapeDebounce{100};
     static constexpr std::chrono::milliseconds mouseUpPoll{50};
     static constexpr std::chrono::milliseconds afterDragDelay{400};
+    // The longest the first show waits for the account to be known.
+    static constexpr std::chrono::milliseconds firstShowWait{100};
+
+    // The first show is due once the account is known (the content has its height then), or once
+    // it has waited `firstShowWait`.
+    static bool isFirstShowDue(AppModel::Account account, Clock waited);
 
     // Builds nothing on screen. The model outlives the controller.
     SearchPanelController(AppModel *model, Platform platform, QObject *parent = nullptr);
@@ -92,6 +99,9 @@ public:
 
     // Brings the window on screen, in front, with the keyboard focus; placed anew when it was hidden.
     void show();
+    // The first show at launch: shows once it is due, so that the first frame has the height of
+    // what it shows. A show meanwhile ends the wait.
+    void showWhenDue();
     // Plays the closing animation, then takes the window away.
     void hide();
     // The taskbar launcher and a second launch: hide or show, ignoring a toggle right after a
@@ -145,15 +155,17 @@ private:
     void stopWaitingForMouseUp();
     void windowDidMove();
 
-    void updateLayout(const std::optional<ScreenArea> &screen);
-    void placeOnScreen();
+    // `pointerScreen` is the screen under the pointer (none when there is no screen).
+    void updateLayout(const std::optional<ScreenArea> &screen, const std::optional<ScreenArea> &pointerScreen);
+    void placeOnScreen(const std::optional<ScreenArea> &pointerScreen);
     // The frame `placeOnScreen()` gives for a layout; none without any screen.
-    std::optional<QRectF> placement(bool large, double width) const;
+    std::optional<QRectF> placement(bool large, double width, const std::optional<ScreenArea> &pointerScreen) const;
     std::optional<ScreenArea> screenUnderPointer() const;
     std::optional<QPointF> savedTopLeft() const;
     void setFrame(const QRectF &frame);
     void scheduleReports();
     void applyPendingReports();
+    void showIfDue();
     // The largest list that keeps the content's bottom on the screen the frame stands on.
     double listHeightFor(const QRectF &frame) const;
     void updateBackdrop();
@@ -182,6 +194,9 @@ private:
     std::optional<Clock> m_lastEscape;
     std::optional<double> m_pendingHeight;
     bool m_reportsScheduled = false;
+    // Since when the first show waits, and its timer.
+    std::optional<Clock> m_firstShowAsked;
+    quint64 m_firstShowTimer = 0;
     qint64 m_hideGeneration = 0;
     quint64 m_mouseUpTimer = 0;
     // The last top-left corner the controller gave the window: a move to it is never the user's.
