@@ -292,11 +292,13 @@ void SearchPanelViewTest::viewByAccount_data()
     QTest::addColumn<bool>("large");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("width");
-    // The views made the first time they show that are made by then: those that have shown.
+    // The views made when they first show that exist by then: those that have shown, but for the
+    // checking bar, let go when the check ends.
     QTest::addColumn<QStringList>("made");
 
-    QTest::newRow("checking") << Account::Checking << false << "checking" << 680.0 << QStringList();
-    QTest::newRow("checking, large view") << Account::Checking << true << "checking" << 680.0 << QStringList();
+    QTest::newRow("checking") << Account::Checking << false << "checking" << 680.0 << QStringList{"checking"};
+    QTest::newRow("checking, large view")
+        << Account::Checking << true << "checking" << 680.0 << QStringList{"checking"};
     QTest::newRow("missing configuration") << Account::MissingConfiguration << false << "missingConfiguration"
                                            << 680.0 << QStringList{"missingConfiguration"};
     QTest::newRow("signed out, large view")
@@ -331,7 +333,7 @@ void SearchPanelViewTest::viewByAccount()
     }
     // Not even for a moment while the account changes: the start screen shows at a signed-in start,
     // never the results area.
-    for (const char *name : {"missingConfiguration", "signedOut", "signingIn", "resultsSlot"}) {
+    for (const char *name : {"checking", "missingConfiguration", "signedOut", "signingIn", "resultsSlot"}) {
         auto *slot = item(name);
         QVERIFY(slot);
         QCOMPARE(slot->property("item").value<QObject *>() != nullptr, made.contains(QLatin1String(name)));

@@ -90,10 +90,14 @@ Item {
             yScale: root.effects.yScale
         }
 
-        CheckingBar {
+        // Let go once the saved sign-in has been looked up: the check does not come back, and the
+        // bar holds its images.
+        Loader {
             objectName: "checking"
             width: parent.width
-            visible: root.panel.account === AppModel.Checking
+            active: root.panel.account === AppModel.Checking
+            visible: active
+            sourceComponent: CheckingBar {}
         }
         // The cards before sign-in, each made the first time it shows.
         KeptLoader {
