@@ -87,7 +87,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     bool reportsDownload = false;
     bool reportsUpload = false;
     CurlHTTPTransport::Engine *engine = nullptr;
-    // Then worker thread: the rest of an upload chain, and what the current step is.
+    // Main thread, then worker thread: the rest of an upload chain, and what the current step is.
     UploadFollower follower;
     qint64 progressFrom = 0;
     QUrl url;
@@ -309,14 +309,8 @@ private:
                 std::swap(cancelling, m_cancelling);
             }
             for (const auto &transfer : starting) {
-                if (transfer->cancelled)
-                    continue;
-                transfer->touch();
-                m_running.emplace(transfer->easy, transfer);
-                curl_multi_add_handle(m_multi, transfer->easy);
-                // A new stream on a shared connection has a window of its own.
-                for (auto &[socket, state] : m_sockets)
-                    state.stalled = false;
+                if (!transfer->cancelled)
+                    begin(transfer);
             }
             for (const auto &transfer : cancelling)
                 drop(transfer);
@@ -429,6 +423,16 @@ private:
     }
 
     // Takes a transfer off the wire without an answer: its connection is closed.
+    void begin(const std::shared_ptr<Transfer> &transfer)
+    {
+        transfer->touch();
+        m_running.emplace(transfer->easy, transfer);
+        curl_multi_add_handle(m_multi, transfer->easy);
+        // A new stream on a shared connection has a window of its own.
+        for (auto &[socket, state] : m_sockets)
+            state.stalled = false;
+    }
+
     void drop(const std::shared_ptr<Transfer> &transfer)
     {
         if (m_running.erase(transfer->easy) == 0)
@@ -483,7 +487,6 @@ private:
         curl_slist_free_all(std::exchange(transfer->headerList, nullptr));
         transfer->body = std::move(next->body);
         transfer->progressFrom = next->progressFrom;
-        transfer->url = next->request.url;
         transfer->bodyOffset = 0;
         transfer->received.clear();
         transfer->receivedCount = 0;
@@ -498,11 +501,7 @@ private:
             transfer->sinkError = std::current_exception();
             return false;
         }
-        transfer->touch();
-        m_running.emplace(transfer->easy, transfer);
-        curl_multi_add_handle(m_multi, transfer->easy);
-        for (auto &[socket, state] : m_sockets)
-            state.stalled = false;
+        begin(transfer);
         if (transfer->reportsUpload && transfer->throttle.allows(true))
             postUpload(transfer, transfer->progressFrom);
         return true;
@@ -682,6 +681,7 @@ void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes)
     if (!easy)
         throw TransportError(TransportError::Code::unknown);
     transfer.easy = easy;
+    transfer.url = request.url;
     transfer.timeout = std::max(request.timeout, std::chrono::milliseconds(1));
     const QByteArray url = request.url.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
@@ -756,7 +756,6 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
 {
     throwIfCancelled(token);
     prepare(*transfer, request, decodes);
-    transfer->url = request.url;
     transfer->token = token;
     {
         const auto running = engine.lock();
