@@ -23,6 +23,12 @@ AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, Q
       m_trayAvailability(std::make_unique<TrayAvailability>(m_services.trayIcons.isAvailable)),
       m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_engine = std::make_unique<QQmlEngine>();
+        QmlFactory::keepOffline(*m_engine);
+        m_viewLoading =
+            std::make_unique<QQmlComponent>(m_engine.get(), SearchPanel::rootItemURL, QQmlComponent::Asynchronous);
+    }
 }
 
 AppDelegate::~AppDelegate()
@@ -71,12 +77,16 @@ bool AppDelegate::finishLaunching()
     m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
     m_settingsPortal->watchSessionPortal();
 
-    m_engine = std::make_unique<QQmlEngine>();
-    QmlFactory::keepOffline(*m_engine);
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        QmlFactory::keepOffline(*m_engine);
+    }
     const bool hosted =
         panel->hostRootItem(*m_engine, {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
+    m_viewLoading.reset();
     if (!hosted)
         return false;
+    m_launched = true;
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
     if (!panel->hostMenuShortcuts(*m_engine, m_commands.get()))
         return false;
@@ -230,7 +240,7 @@ void AppDelegate::handle(const LaunchRequest &request)
 
 void AppDelegate::showAbout()
 {
-    if (!m_engine)
+    if (!m_launched)
         return;
     if (!m_aboutWindow) {
         m_aboutScheme = std::make_unique<WindowScheme>(m_preferences.get());

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -96,6 +97,10 @@ private:
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
     std::unique_ptr<QQmlEngine> m_engine;
+    // The search window's view, loading on QML's loader thread from the start until the window is
+    // made: its imports load while the rest of the start runs.
+    std::unique_ptr<QQmlComponent> m_viewLoading;
+    bool m_launched = false;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<DesktopPreferences> m_preferences;
