@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -166,6 +167,14 @@ inline void reportFirstFrame(QQuickWindow *window)
             std::printf("resident %lld %lld\n", statusKiB("VmRSS"), statusKiB("RssAnon"));
             for (const auto &[kind, kib] : residentByKind())
                 std::printf("memory %s %lld\n", kind.c_str(), kib);
+            // With STARTUP_SMAPS_DIR set, the mappings themselves, to see where the memory is.
+            if (const QByteArray dir = qgetenv("STARTUP_SMAPS_DIR"); !dir.isEmpty()) {
+                std::ifstream smaps("/proc/self/smaps");
+                std::ofstream copy(dir.toStdString() + "/smaps-" +
+                                   std::filesystem::path(std::filesystem::read_symlink("/proc/self/exe")).filename().string() +
+                                   "-" + std::to_string(::getpid()));
+                copy << smaps.rdbuf();
+            }
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -37,3 +37,12 @@ void describeApplication()
 }
 
 } // namespace Pondwick::ApplicationSetup
+
+// GnuTLS comes along with Debian's libcurl (through its RTMP and LDAP libraries), although OpenSSL
+// carries every request. As it loads, GnuTLS asks this hook of the program whether to skip setting
+// up its ciphers, random generator and system policy; those libraries set it up themselves if they
+// are ever used. Exported from the program (see CMakeLists.txt).
+extern "C" [[gnu::visibility("default"), gnu::used]] int _gnutls_global_init_skip()
+{
+    return 1;
+}

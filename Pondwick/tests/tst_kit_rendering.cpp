@@ -1,5 +1,6 @@
 #include "Window/Kit/OuterShadowItem.h"
 #include "Window/Kit/ProgressRingItem.h"
+#include "Window/Kit/RoundedShape.h"
 
 #include <QImage>
 #include <QPainter>
@@ -23,6 +24,8 @@ private slots:
     void ringArc_data();
     void ringArc();
     void ringStopSquareBrightensUnderThePointer();
+    void maskBlurIsTheColourBlursAlpha_data();
+    void maskBlurIsTheColourBlursAlpha();
     void shadowOnlyOutsideItsShape_data();
     void shadowOnlyOutsideItsShape();
     void largeShadowIsASmallOneStretchedBetweenItsEnds_data();
@@ -118,6 +121,51 @@ void KitRenderingTest::ringStopSquareBrightensUnderThePointer()
     QCOMPARE(hovered.pixelColor(24, 24).alpha(), 255);
     // The arc does not change.
     QCOMPARE(resting.pixelColor(onCircle(0.25)), hovered.pixelColor(onCircle(0.25)));
+}
+
+void KitRenderingTest::maskBlurIsTheColourBlursAlpha_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("sigma");
+    QTest::newRow("shadow's wide blur") << QSize(276, 290) << 13.0;
+    QTest::newRow("doubled pixels") << QSize(300, 200) << 26.0;
+    QTest::newRow("narrow blur") << QSize(120, 90) << 2.5;
+    QTest::newRow("box wider than the image") << QSize(17, 9) << 13.0;
+    QTest::newRow("a line") << QSize(64, 1) << 4.0;
+}
+
+void KitRenderingTest::maskBlurIsTheColourBlursAlpha()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, sigma);
+    // A rounded shape near one edge and a thin stroke, in black with soft edges: blurring its alpha
+    // alone gives every pixel the alpha the colour blur gives, and black stays black.
+    QImage colour(size, QImage::Format_ARGB32_Premultiplied);
+    colour.fill(Qt::transparent);
+    {
+        QPainter painter(&colour);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(RoundedShape::path(QRectF(-3.5, 1.25, size.width() * 0.6, size.height() * 0.7), 11),
+                         QColor(0, 0, 0, 230));
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawLine(QPointF(0, size.height() - 0.5), QPointF(size.width(), 0.5));
+    }
+    QImage mask = colour.convertToFormat(QImage::Format_Alpha8);
+    RoundedShape::blur(colour, sigma);
+    RoundedShape::blurAlpha(mask, sigma);
+    QCOMPARE(mask.format(), QImage::Format_Alpha8);
+    QCOMPARE(mask.size(), colour.size());
+    int shaded = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *expected = reinterpret_cast<const QRgb *>(colour.constScanLine(y));
+        const uchar *alpha = mask.constScanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            if (alpha[x] != qAlpha(expected[x]) || (expected[x] & 0xffffff) != 0)
+                QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 for %4").arg(x).arg(y).arg(alpha[x]).arg(expected[x], 8, 16)));
+            shaded += alpha[x] != 0 ? 1 : 0;
+        }
+    }
+    QVERIFY(shaded > 0);
 }
 
 void KitRenderingTest::shadowOnlyOutsideItsShape_data()

@@ -63,6 +63,48 @@ private:
 
 enum class BodyKind { memory, file };
 
+// A peer's HTTP/2 window update often comes within tens of microseconds of the window shutting:
+// sooner than a sleeping thread is woken and running again. The wait for it polls without sleeping
+// for a short while, but only while that pays: a spin that the peer did not answer in time, or
+// during which the thread lost its core to another, makes the next spins sit out more and more
+// stalls, so a busy machine or a slow peer is left to sleeping waits.
+class WindowWait {
+public:
+    // Ready descriptors as poll() counts them, or 0 when the spin gave up; never longer than `within`.
+    int spin(std::vector<pollfd> &polled, Clock::duration within)
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return 0;
+        }
+        const auto start = Clock::now();
+        auto last = start;
+        for (int turn = 0; turn < maxTurns; ++turn) {
+            const int ready = ::poll(polled.data(), polled.size(), 0);
+            if (ready != 0) {
+                m_backoff /= 2;
+                return ready;
+            }
+            const auto now = Clock::now();
+            if (now - last > preemptedGap || now - start > std::min<Clock::duration>(longestSpin, within))
+                break;
+            last = now;
+        }
+        m_backoff = std::clamp(m_backoff * 2, 1, maxSkip);
+        m_skip = m_backoff;
+        return 0;
+    }
+
+private:
+    static constexpr auto longestSpin = std::chrono::microseconds(200);
+    // A gap this long between two looks means another thread had the core.
+    static constexpr auto preemptedGap = std::chrono::microseconds(50);
+    static constexpr int maxTurns = 10000;
+    static constexpr int maxSkip = 1024;
+    int m_backoff = 0;
+    int m_skip = 0;
+};
+
 } // namespace
 
 // One exchange. The main thread fills it in and hands it to the worker, which alone touches the
@@ -360,8 +402,14 @@ private:
                     sleep = std::min<Clock::duration>(sleep, stalledRecheck);
                 polled.push_back({socket, events, 0});
             }
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(sleep).count();
-            const int ready = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<qint64>(ms, 0)));
+            const bool stalled = std::any_of(m_sockets.begin(), m_sockets.end(), [](const auto &entry) {
+                return entry.second.stalled && (entry.second.what & CURL_POLL_OUT);
+            });
+            int ready = stalled ? m_windowWait.spin(polled, sleep) : 0;
+            if (ready == 0) {
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(sleep).count();
+                ready = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<qint64>(ms, 0)));
+            }
             if (ready < 0 && errno != EINTR)
                 qFatal("the transfer thread cannot wait for its sockets");
             if (polled[0].revents) {
@@ -512,6 +560,7 @@ private:
         bool stalled = false; // writable, yet curl sent nothing
     };
 
+    WindowWait m_windowWait; // worker thread
     CURLM *m_multi = nullptr;
     int m_wake = -1;                                          // eventfd: the main thread has work for the worker
     std::unordered_map<curl_socket_t, SocketState> m_sockets; // worker thread

@@ -56,16 +56,17 @@ QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale
     const QSize pixels = (size * scale).toSize();
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
+    // Black throughout: each shadow is blurred as an alpha mask alone.
     for (const auto &shadow : shadows) {
-        QImage cast(pixels, QImage::Format_ARGB32_Premultiplied);
-        cast.fill(Qt::transparent);
+        QImage cast(pixels, QImage::Format_Alpha8);
+        cast.fill(0);
         {
             QPainter painter(&cast);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.scale(scale, scale);
             painter.fillPath(outline.translated(0, shadow.down), Qt::black);
         }
-        RoundedShape::blur(cast, shadow.radius / 2 * scale);
+        RoundedShape::blurAlpha(cast, shadow.radius / 2 * scale);
         QPainter painter(&layer);
         painter.setOpacity(shadow.opacity);
         painter.drawImage(0, 0, cast);

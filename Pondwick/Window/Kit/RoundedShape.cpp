@@ -77,53 +77,90 @@ public:
         return quint32(m_quotients[sum.blueRed & 0xffffffff]) | quint32(m_quotients[sum.greenAlpha & 0xffffffff]) << 8 |
                quint32(m_quotients[sum.blueRed >> 32]) << 16 | quint32(m_quotients[sum.greenAlpha >> 32]) << 24;
     }
+    quint8 average(quint32 sum) const { return m_quotients[sum]; }
 
 private:
     int m_radius;
     std::vector<quint8> m_quotients;
 };
 
+// A pixel's sums as one colour word (four channels) or one alpha byte (one).
+template <typename Pixel>
+struct Sum;
+template <>
+struct Sum<quint32> {
+    Channels value;
+    void add(quint32 pixel) { value.add(Channels::of(pixel)); }
+    void subtract(quint32 pixel) { value.subtract(Channels::of(pixel)); }
+    quint32 average(const Box &box) const { return box.average(value); }
+};
+template <>
+struct Sum<quint8> {
+    quint32 value = 0;
+    void add(quint8 pixel) { value += pixel; }
+    void subtract(quint8 pixel) { value -= pixel; }
+    quint8 average(const Box &box) const { return box.average(value); }
+};
+
 // One box pass along a row of `count` pixels; zero beyond the ends.
-void rowPass(const quint32 *source, quint32 *target, int count, const Box &box)
+template <typename Pixel>
+void rowPass(const Pixel *source, Pixel *target, int count, const Box &box)
 {
     const int radius = box.radius();
-    Channels sum;
+    Sum<Pixel> sum;
     for (int i = 0; i < std::min(radius, count); ++i)
-        sum.add(Channels::of(source[i]));
+        sum.add(source[i]);
     for (int i = 0; i < count; ++i) {
         if (i + radius < count)
-            sum.add(Channels::of(source[i + radius]));
-        target[i] = box.average(sum);
+            sum.add(source[i + radius]);
+        target[i] = sum.average(box);
         if (i - radius >= 0)
-            sum.subtract(Channels::of(source[i - radius]));
+            sum.subtract(source[i - radius]);
     }
 }
 
 // One box pass down every column at once, row by row, which reads the image in the order it is stored.
-void columnPass(const quint32 *source, quint32 *target, int width, int height, int stride, const Box &box)
+template <typename Pixel>
+void columnPass(const Pixel *source, Pixel *target, int width, int height, qsizetype stride, const Box &box)
 {
     const int radius = box.radius();
-    std::vector<Channels> sums(static_cast<size_t>(width));
+    std::vector<Sum<Pixel>> sums(static_cast<size_t>(width));
     auto addRow = [&](int y) {
-        const quint32 *row = source + qsizetype(y) * stride;
+        const Pixel *row = source + qsizetype(y) * stride;
         for (int x = 0; x < width; ++x)
-            sums[size_t(x)].add(Channels::of(row[x]));
+            sums[size_t(x)].add(row[x]);
     };
     auto subtractRow = [&](int y) {
-        const quint32 *row = source + qsizetype(y) * stride;
+        const Pixel *row = source + qsizetype(y) * stride;
         for (int x = 0; x < width; ++x)
-            sums[size_t(x)].subtract(Channels::of(row[x]));
+            sums[size_t(x)].subtract(row[x]);
     };
     for (int y = 0; y < std::min(radius, height); ++y)
         addRow(y);
     for (int y = 0; y < height; ++y) {
         if (y + radius < height)
             addRow(y + radius);
-        quint32 *row = target + qsizetype(y) * stride;
+        Pixel *row = target + qsizetype(y) * stride;
         for (int x = 0; x < width; ++x)
-            row[x] = box.average(sums[size_t(x)]);
+            row[x] = sums[size_t(x)].average(box);
         if (y - radius >= 0)
             subtractRow(y - radius);
+    }
+}
+
+// Three box passes each way over pixels of one kind, `stride` pixels apart from row to row.
+template <typename Pixel>
+void blurPixels(Pixel *pixels, int w, int h, qsizetype stride, qreal sigma)
+{
+    std::vector<Pixel> scratch(size_t(stride) * size_t(h));
+    for (int width : boxWidths(sigma)) {
+        const int radius = (width - 1) / 2;
+        if (radius <= 0)
+            continue;
+        const Box box(radius);
+        for (int y = 0; y < h; ++y)
+            rowPass(pixels + qsizetype(y) * stride, scratch.data() + qsizetype(y) * stride, w, box);
+        columnPass(scratch.data(), pixels, w, h, stride, box);
     }
 }
 
@@ -134,20 +171,16 @@ void blur(QImage &image, qreal sigma)
     if (sigma <= 0 || image.isNull())
         return;
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const int w = image.width();
-    const int h = image.height();
-    const int stride = int(image.bytesPerLine() / 4);
-    std::vector<quint32> scratch(size_t(stride) * size_t(h));
-    auto *pixels = reinterpret_cast<quint32 *>(image.bits());
-    for (int width : boxWidths(sigma)) {
-        const int radius = (width - 1) / 2;
-        if (radius <= 0)
-            continue;
-        const Box box(radius);
-        for (int y = 0; y < h; ++y)
-            rowPass(pixels + qsizetype(y) * stride, scratch.data() + qsizetype(y) * stride, w, box);
-        columnPass(scratch.data(), pixels, w, h, stride, box);
-    }
+    blurPixels(reinterpret_cast<quint32 *>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4,
+               sigma);
+}
+
+void blurAlpha(QImage &mask, qreal sigma)
+{
+    if (sigma <= 0 || mask.isNull())
+        return;
+    mask.convertTo(QImage::Format_Alpha8);
+    blurPixels(mask.bits(), mask.width(), mask.height(), mask.bytesPerLine(), sigma);
 }
 
 } // namespace Pondwick::RoundedShape

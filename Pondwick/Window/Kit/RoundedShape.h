@@ -13,5 +13,7 @@ QPainterPath insetPath(const QRectF &rect, qreal radius, qreal inset);
 // `image` (premultiplied ARGB) blurred in place, close to a Gaussian blur of standard deviation `sigma`
 // device pixels; pixels beyond the image count as transparent.
 void blur(QImage &image, qreal sigma);
+// The same blur of an alpha mask (Format_Alpha8): a quarter of the work, for shapes of one colour.
+void blurAlpha(QImage &mask, qreal sigma);
 
 } // namespace Pondwick::RoundedShape
