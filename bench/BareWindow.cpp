@@ -2,7 +2,8 @@
 // size given, drawn the way the program draws (the software renderer, on xcb unless told otherwise).
 //
 // With --shortcut it grabs Ctrl+Alt+G on the root window as the program does, and each press shows
-// or hides the window, reported as ShortcutFrames does, until it is ended. With --panel-kind as well,
+// or hides the window, reported as ShortcutFrames does, until it is ended; the window is then in
+// the middle of the screen, where the program shows its own. With --panel-kind as well,
 // the window is of the search window's kind: frameless, above others, without a taskbar entry, on
 // a transparent surface.
 //
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 
@@ -29,11 +31,17 @@ int main(int argc, char *argv[])
     const bool shortcut = arguments.size() > 3 && arguments[3] == QLatin1String("--shortcut");
     const bool panelKind = arguments.size() > 4 && arguments[4] == QLatin1String("--panel-kind");
     QQmlApplicationEngine engine;
+    // Shown by the shortcut, in the middle of the screen as the search window is: the pointer that
+    // rests there is over both, and the server reports its entering to both.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint at = shortcut ? screen.center() - QPoint(width / 2, height / 2) : QPoint();
     // The kind is set before the window is first shown: its native window keeps the surface it was made with.
-    engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: %3 }")
+    engine.loadData(QStringLiteral("import QtQuick\nWindow { x: %4; y: %5; width: %1; height: %2; visible: %3 }")
                         .arg(width)
                         .arg(height)
                         .arg(panelKind ? QLatin1String("false") : QLatin1String("true"))
+                        .arg(at.x())
+                        .arg(at.y())
                         .toUtf8());
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects()[0]);
     if (!window)

@@ -5,6 +5,9 @@
 #include "Platform/XkbKeymap.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 // The XKB header names a field `explicit`.
@@ -13,6 +16,7 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -58,6 +62,16 @@ quint16 numLockMask(xcb_connection_t *connection, const XkbKeymap &keymap)
         }
     }
     return XCB_MOD_MASK_2;
+}
+
+std::optional<QPoint> runningPressPointer;
+
+// Qt's desktop coordinates are the server's pixels unless a screen is scaled.
+bool desktopIsInPixels()
+{
+    const auto screens = QGuiApplication::screens();
+    return !screens.isEmpty() &&
+           std::ranges::all_of(screens, [](const QScreen *screen) { return screen->devicePixelRatio() == 1.0; });
 }
 
 QList<xcb_window_t> roots(xcb_connection_t *connection)
@@ -159,6 +173,11 @@ void X11GlobalShortcutMonitor::unregister()
     m_keyDown = false;
 }
 
+std::optional<QPoint> X11GlobalShortcutMonitor::pointerAtPress()
+{
+    return runningPressPointer;
+}
+
 bool X11GlobalShortcutMonitor::ownsRoot(quint32 window) const
 {
     for (const auto &grab : m_grabs) {
@@ -192,13 +211,17 @@ bool X11GlobalShortcutMonitor::nativeEventFilter(const QByteArray &eventType, vo
         return true;
     }
     m_keyDown = true;
+    const std::optional<QPoint> pointer =
+        key->same_screen ? std::optional(QPoint(key->root_x, key->root_y)) : std::nullopt;
     // After the key events read with it: Qt hands those to the windows only once this batch of X
     // events is through, and an Escape typed just before the press must act first.
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this] {
+        [this, pointer] {
             if (action) {
                 const auto run = action; // the action may replace itself
+                runningPressPointer = desktopIsInPixels() ? pointer : std::nullopt;
+                const auto reset = qScopeGuard([] { runningPressPointer.reset(); });
                 run();
             }
         },

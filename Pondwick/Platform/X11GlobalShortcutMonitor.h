@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,11 @@ public:
     void unregister() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    // While the action of a press runs: where the pointer was at the press, in Qt's desktop
+    // coordinates (none at other times, or where those are not the server's pixels). Placing a
+    // window there needs no round trip to ask the server.
+    static std::optional<QPoint> pointerAtPress();
 
     // For diagnostics: whether the registered key is down now, and how many of its repeats were ignored.
     bool isKeyDown() const { return m_keyDown; }

@@ -48,6 +48,7 @@ private slots:
     void runsOncePerPress_data();
     void runsOncePerPress();
     void holdingRunsOnce();
+    void tellsWhereThePointerWasAtThePress();
     void refusedWhileAnotherClientHoldsIt_data();
     void refusedWhileAnotherClientHoldsIt();
     void registeringAgainReleasesTheOldGrab();
@@ -132,6 +133,23 @@ void X11ShortcutTest::holdingRunsOnce()
 
     other->tap({"LCTL", "LALT", "AC05"});
     QTRY_COMPARE(actions, 2);
+}
+
+void X11ShortcutTest::tellsWhereThePointerWasAtThePress()
+{
+    QVERIFY(monitor->registerShortcut(GlobalShortcut::defaultShortcut()));
+    QList<std::optional<QPoint>> seen;
+    monitor->action = [&] { seen << X11GlobalShortcutMonitor::pointerAtPress(); };
+    const QList<std::optional<QPoint>> places{QPoint(37, 25), QPoint(1500, 900)};
+    for (const auto &place : places) {
+        other->movePointer(*place);
+        other->tap({"LCTL", "LALT", "AC05"});
+        QTRY_VERIFY(!monitor->isKeyDown());
+        QTRY_COMPARE(seen.size(), places.indexOf(place) + 1);
+    }
+    QCOMPARE(seen, places);
+    // Only while the action runs: later the pointer may be elsewhere.
+    QCOMPARE(X11GlobalShortcutMonitor::pointerAtPress(), std::nullopt);
 }
 
 void X11ShortcutTest::refusedWhileAnotherClientHoldsIt_data()

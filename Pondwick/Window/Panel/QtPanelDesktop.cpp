@@ -1,5 +1,6 @@
 #include "Window/Panel/QtPanelDesktop.h"
 
+#include "Platform/X11GlobalShortcutMonitor.h"
 #include "Platform/X11WindowSupport.h"
 
 #include <QCursor>
@@ -45,6 +46,9 @@ std::optional<ScreenArea> QtPanelDesktop::primaryScreen() const
 
 QPointF QtPanelDesktop::pointer() const
 {
+    // Asking the server is a round trip; a press of the shortcut tells where it was.
+    if (const auto atPress = X11GlobalShortcutMonitor::pointerAtPress())
+        return QPointF(*atPress);
     return QCursor::pos();
 }
 
