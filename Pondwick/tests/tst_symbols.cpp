@@ -31,6 +31,8 @@ private slots:
     void everyNameInUseIsListed();
     void iconDrawsOnlyInItsColour_data();
     void iconDrawsOnlyInItsColour();
+    void iconDrawnAgainIsItsFileDrawn_data();
+    void iconDrawnAgainIsItsFileDrawn();
     void unknownNameDrawsNothing();
     void brandFillRunsFromBlueToGreen();
 };
@@ -242,6 +244,54 @@ void SymbolsTest::iconDrawsOnlyInItsColour()
     QVERIFY2(drawn > 48 * 48 / 20, "the symbol is drawn");
     QVERIFY2(drawn < 48 * 48 * 9 / 10, "the symbol does not fill its square");
     QVERIFY(qAbs(mostOpaque - color.alpha()) <= 2);
+}
+
+void SymbolsTest::iconDrawnAgainIsItsFileDrawn_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("search") << QStringLiteral("magnifyingglass") << QSizeF(24, 24) << 1.0;
+    QTest::newRow("doubled pixels") << QStringLiteral("magnifyingglass") << QSizeF(24, 24) << 2.0;
+    QTest::newRow("one and a half") << QStringLiteral("folder") << QSizeF(19, 19) << 1.5;
+    QTest::newRow("wider than tall") << QStringLiteral("folder") << QSizeF(31, 19) << 1.0;
+}
+
+void SymbolsTest::iconDrawnAgainIsItsFileDrawn()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, scale);
+    // Icons of one symbol and size in two colours, each drawn twice as the item draws them (on its own
+    // clear image at the window's pixels a point): every time, the icon file drawn in that colour.
+    const QSize pixels(qCeil(size.width() * scale), qCeil(size.height() * scale));
+    auto onImage = [&](const std::function<void(QPainter &)> &draw) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        return image;
+    };
+    const qreal side = std::min(size.width(), size.height());
+    const QRectF square((size.width() - side) / 2, (size.height() - side) / 2, side, side);
+    for (const QColor colour : {QColor(Qt::white), QColor(200, 30, 60, 180)}) {
+        const QImage expected = onImage([&](QPainter &painter) {
+            QSvgRenderer(SymbolTable::lookup(symbol).iconPath).render(&painter, square);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(square, colour);
+        });
+        SymbolIcon icon;
+        icon.setSymbol(symbol);
+        icon.setColor(colour);
+        icon.setSize(side);
+        icon.QQuickItem::setSize(size);
+        for (int time = 0; time < 2; ++time) {
+            const QImage drawn = onImage([&](QPainter &painter) { icon.paint(&painter); });
+            QCOMPARE(drawn, expected);
+        }
+    }
 }
 
 void SymbolsTest::unknownNameDrawsNothing()

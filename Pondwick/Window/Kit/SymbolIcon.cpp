@@ -3,10 +3,48 @@
 #include "Window/Kit/BrandGradient.h"
 #include "Window/Kit/SymbolTable.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace Pondwick {
+
+namespace {
+
+// The icon file drawn into `square` as `painter` would draw it on its image, as a clear image of that
+// image's size; kept by the file, the image's size and its pixels a point, as rows show the same few
+// icons over and over and reading an icon file is most of drawing it.
+QImage drawnIcon(const QPainter &painter, const QImage &target, const QString &path, const QRectF &square)
+{
+    static QMutex lock;
+    static QHash<QString, QImage> drawn;
+    constexpr qsizetype kept = 256;
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                            .arg(path)
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(target.devicePixelRatio())
+                            .arg(square.x())
+                            .arg(square.y());
+    const QMutexLocker locked(&lock);
+    if (const auto found = drawn.constFind(key); found != drawn.cend())
+        return *found;
+    QImage icon(target.size(), QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    icon.setDevicePixelRatio(target.devicePixelRatio());
+    {
+        QPainter iconPainter(&icon);
+        iconPainter.setRenderHints(painter.renderHints());
+        QSvgRenderer(path).render(&iconPainter, square);
+    }
+    if (drawn.size() == kept)
+        drawn.clear();
+    drawn.insert(key, icon);
+    return icon;
+}
+
+} // namespace
 
 SymbolIcon::SymbolIcon(QQuickItem *parent) : ShownPaintedItem(parent)
 {
@@ -72,8 +110,14 @@ void SymbolIcon::paint(QPainter *painter)
         painter->setPen(Qt::black);
         painter->drawText(square, Qt::AlignCenter, symbol.text);
     } else {
-        QSvgRenderer renderer(symbol.iconPath);
-        renderer.render(painter, square);
+        const QPaintDevice *device = painter->device();
+        if (device && device->devType() == QInternal::Image && painter->worldTransform().isIdentity() &&
+            painter->compositionMode() == QPainter::CompositionMode_SourceOver) {
+            painter->drawImage(QPointF(0, 0),
+                               drawnIcon(*painter, *static_cast<const QImage *>(device), symbol.iconPath, square));
+        } else {
+            QSvgRenderer(symbol.iconPath).render(painter, square);
+        }
     }
     // The item's own texture holds only this symbol, so tinting what was drawn recolours it alone.
     painter->setCompositionMode(QPainter::CompositionMode_SourceIn);
