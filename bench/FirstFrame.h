@@ -174,6 +174,10 @@ inline void reportFirstFrame(QQuickWindow *window)
                                    std::filesystem::path(std::filesystem::read_symlink("/proc/self/exe")).filename().string() +
                                    "-" + std::to_string(::getpid()));
                 copy << smaps.rdbuf();
+                for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+                    std::ifstream name(task.path() / "comm");
+                    copy << "thread " << name.rdbuf();
+                }
             }
             std::fflush(stdout);
             QCoreApplication::quit();

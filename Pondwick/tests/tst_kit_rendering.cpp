@@ -1,4 +1,5 @@
 #include "Window/Kit/OuterShadowItem.h"
+#include "Window/Kit/PanelTint.h"
 #include "Window/Kit/ProgressRingItem.h"
 #include "Window/Kit/RoundedShape.h"
 
@@ -30,8 +31,10 @@ private slots:
     void shadowOnlyOutsideItsShape();
     void largeShadowIsASmallOneStretchedBetweenItsEnds_data();
     void largeShadowIsASmallOneStretchedBetweenItsEnds();
-    void shadowInAWindowIsItsImage_data();
-    void shadowInAWindowIsItsImage();
+    void stretchedPaintingInAWindowIsItsImage_data();
+    void stretchedPaintingInAWindowIsItsImage();
+    void tintLayersAreItsPainting_data();
+    void tintLayersAreItsPainting();
     void hiddenPaintingShowsAsIfAlwaysShown_data();
     void hiddenPaintingShowsAsIfAlwaysShown();
     void truncatedTextHelp();
@@ -72,6 +75,40 @@ QPoint onCircle(qreal turn)
 }
 
 constexpr int trackAlpha = 56; // white at 0.22
+
+// The first pixel where two images of one size differ by more than `tolerance` in a channel (the
+// rounding of layers laid one over another), as "x,y: drawn for expected"; empty when none does.
+QString firstDifference(const QImage &drawn, const QImage &expected, int tolerance)
+{
+    if (drawn.size() != expected.size())
+        return QStringLiteral("size %1x%2 for %3x%4")
+            .arg(drawn.width())
+            .arg(drawn.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    // Premultiplied: a faint pixel's colour is not magnified.
+    const QImage a = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                return QStringLiteral("%1,%2: %3 for %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16);
+        }
+    }
+    return {};
+}
+
+// `layers` drawn one over another on `base`.
+QImage over(QImage base, const std::array<StretchedImage, 2> &layers)
+{
+    QPainter painter(&base);
+    for (const StretchedImage &layer : layers)
+        painter.drawImage(0, 0, layer.full());
+    return base;
+}
 
 } // namespace
 
@@ -245,53 +282,92 @@ void KitRenderingTest::largeShadowIsASmallOneStretchedBetweenItsEnds()
         QVERIFY2(line(large, at) == middle, qPrintable(QString::number(at)));
 }
 
-void KitRenderingTest::shadowInAWindowIsItsImage_data()
+void KitRenderingTest::stretchedPaintingInAWindowIsItsImage_data()
 {
+    QTest::addColumn<bool>("tint"); // a panel's tint, else a shadow
     QTest::addColumn<qreal>("radius");
     QTest::addColumn<QSizeF>("first");
     QTest::addColumn<QSizeF>("then");
-    QTest::newRow("panel grows taller") << 30.0 << QSizeF(428, 334) << QSizeF(428, 863);
-    QTest::newRow("panel shrinks") << 30.0 << QSizeF(428, 863) << QSizeF(428, 334);
-    QTest::newRow("capsule grows wider") << 27.0 << QSizeF(300, 182) << QSizeF(936, 182);
-    QTest::newRow("too small to stretch") << 30.0 << QSizeF(200, 200) << QSizeF(230, 210);
+    QTest::newRow("shadow of a panel grows taller") << false << 30.0 << QSizeF(428, 334) << QSizeF(428, 863);
+    QTest::newRow("shadow of a panel shrinks") << false << 30.0 << QSizeF(428, 863) << QSizeF(428, 334);
+    QTest::newRow("shadow of a capsule grows wider") << false << 27.0 << QSizeF(300, 182) << QSizeF(936, 182);
+    QTest::newRow("shadow too small to stretch") << false << 30.0 << QSizeF(200, 200) << QSizeF(230, 210);
+    QTest::newRow("tint grows taller") << true << 30.0 << QSizeF(300, 206) << QSizeF(300, 735);
+    QTest::newRow("tint shrinks and widens") << true << 30.0 << QSizeF(300, 735) << QSizeF(680, 206);
 }
 
-void KitRenderingTest::shadowInAWindowIsItsImage()
+void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
 {
+    QFETCH(bool, tint);
     QFETCH(qreal, radius);
     QFETCH(QSizeF, first);
     QFETCH(QSizeF, then);
     // Through the scene graph's software renderer on white, before and after a new size: every pixel
-    // is the full image's, ends and stretched middle alike.
+    // is the full image's, ends and stretched middle alike (the tint's two layers up to their rounding).
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickWindow view;
     view.setColor(Qt::white);
     view.resize(then.expandedTo(first).toSize());
-    OuterShadowItem shadow(view.contentItem());
-    shadow.setRadius(radius);
-    shadow.setSize(first);
+    std::unique_ptr<QQuickItem> item;
+    if (tint) {
+        auto *painting = new PanelTint(view.contentItem());
+        painting->setRadius(radius);
+        item.reset(painting);
+    } else {
+        auto *shadow = new OuterShadowItem(view.contentItem());
+        shadow->setRadius(radius);
+        item.reset(shadow);
+    }
+    item->setSize(first);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (const QSizeF &size : {first, then}) {
-        shadow.setSize(size);
+        item->setSize(size);
         QImage expected(size.toSize(), QImage::Format_ARGB32);
         expected.fill(Qt::white);
-        QPainter(&expected).drawImage(0, 0, OuterShadowItem::render(size, radius, 64, 1));
-        const QImage drawn =
-            view.grabWindow().copy(QRect(QPoint(), size.toSize())).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(drawn.size(), expected.size());
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                if (drawn.pixel(x, y) != expected.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("%1 x %2 at %3,%4: %5 for %6")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(drawn.pixel(x, y), 8, 16)
-                                         .arg(expected.pixel(x, y), 8, 16)));
-            }
-        }
+        QPainter(&expected).drawImage(0, 0, tint ? PanelTint::render(size, radius, 1)
+                                                 : OuterShadowItem::render(size, radius, 64, 1));
+        const QImage drawn = view.grabWindow().copy(QRect(QPoint(), size.toSize()));
+        const QString difference = firstDifference(drawn, expected, tint ? 2 : 0);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 x %2 at %3")
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(difference)));
+    }
+}
+
+void KitRenderingTest::tintLayersAreItsPainting_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("panel") << QSizeF(680, 517) << 30.0 << 1.0;
+    QTest::newRow("panel, doubled pixels") << QSizeF(680, 517) << 30.0 << 2.0;
+    QTest::newRow("panel, one and a half") << QSizeF(680, 517) << 30.0 << 1.5;
+    QTest::newRow("capsule") << QSizeF(680, 79) << 39.5 << 1.0;
+    QTest::newRow("half-point radius, doubled pixels") << QSizeF(301, 200) << 12.5 << 2.0;
+    QTest::newRow("too small to stretch") << QSizeF(64, 62) << 30.0 << 1.0;
+    QTest::newRow("no corners") << QSizeF(200, 120) << 0.0 << 1.0;
+}
+
+void KitRenderingTest::tintLayersAreItsPainting()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, radius);
+    QFETCH(qreal, scale);
+    // The two stretched layers, drawn out in full one over the other, are the tint painted in one go
+    // (up to the rounding of two layers), on white as on clear.
+    const QImage full = PanelTint::render(size, radius, scale);
+    const auto layers = PanelTint::layers(size, radius, scale);
+    QCOMPARE(layers[0].fullSize(), full.size());
+    QCOMPARE(layers[1].fullSize(), full.size());
+    for (const QColor base : {QColor(Qt::white), QColor(Qt::transparent)}) {
+        QImage ground(full.size(), QImage::Format_ARGB32_Premultiplied);
+        ground.fill(base);
+        QImage expected = ground;
+        QPainter(&expected).drawImage(0, 0, full);
+        const QString difference = firstDifference(over(ground, layers), expected, 2);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 

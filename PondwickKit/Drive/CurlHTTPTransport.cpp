@@ -22,9 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Pondwick {
@@ -94,6 +97,9 @@ public:
         m_skip = m_backoff;
         return 0;
     }
+
+    // The peer's window updates have been slow of late (or the machine busy).
+    bool backingOff() const { return m_skip > 0; }
 
 private:
     static constexpr auto longestSpin = std::chrono::microseconds(200);
@@ -311,6 +317,12 @@ private:
         }
     }
 
+    static bool cork(int socket, bool on)
+    {
+        const int value = on ? 1 : 0;
+        return ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &value, sizeof value) == 0;
+    }
+
     // What curl waits for on each of its sockets.
     static int onSocket(CURL *, curl_socket_t socket, int what, void *user, void *)
     {
@@ -436,7 +448,13 @@ private:
                 if (!mask)
                     continue;
                 const qint64 before = (mask & CURL_CSELECT_OUT) ? bytesSent() : 0;
+                // While window updates come slowly, what curl writes in one turn leaves as one
+                // segment, so the peer wakes once for it rather than once per frame; while they
+                // come quickly, holding the first frame back would cost more than it saves.
+                const bool corked = (mask & CURL_CSELECT_OUT) && m_windowWait.backingOff() && cork(entry.fd, true);
                 curl_multi_socket_action(m_multi, entry.fd, mask, &active);
+                if (corked)
+                    cork(entry.fd, false);
                 acted = true;
                 if (mask & CURL_CSELECT_OUT) {
                     const auto after = m_sockets.find(entry.fd);

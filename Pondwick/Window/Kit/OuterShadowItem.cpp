@@ -2,17 +2,10 @@
 
 #include "Window/Kit/RoundedShape.h"
 
-#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGTexture>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <memory>
-#include <vector>
 
 namespace Pondwick {
 
@@ -29,26 +22,6 @@ constexpr qreal lowestShadow = 14;
 // How far the blur carries a pixel, in points: three boxes of about the deviation each, and a
 // pixel's rounding at every pass.
 constexpr qreal blurReach = 3 * (26.0 / 2) + 4;
-
-// Where a shadow may be drawn shorter along one axis: the points dropped between `from` and `to`,
-// the points where every row (or column) is alike, and the pixel repeated in their place.
-struct Stretch {
-    int dropped = 0;
-    int skipped = 0;
-    int repeated = 0;
-
-    Stretch(qreal from, qreal to, qreal scale)
-    {
-        const int points = int(std::floor(to - from)) - 2;
-        const qreal pixels = points * scale;
-        if (points <= 0 || pixels != std::round(pixels))
-            return;
-        dropped = points;
-        skipped = int(pixels);
-        repeated = int(std::ceil(from * scale)) + 1;
-    }
-    int source(int at) const { return at < repeated ? at : at < repeated + skipped ? repeated : at - skipped; }
-};
 
 // Every layer of the shadow, not combined.
 QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale)
@@ -80,43 +53,13 @@ QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale
     return layer;
 }
 
-// The blurred images of the last few shapes: items of one kind share one, and a shape that grows
-// or shrinks between its ends keeps its own.
-struct CachedLayers {
-    QSizeF size;
-    qreal radius;
-    qreal margin;
-    qreal scale;
-    QImage image;
-};
-
+// The blurred images of the last few shapes.
 QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale, const QRectF &shape)
 {
-    static QMutex lock;
-    static std::vector<CachedLayers> cache;
-    constexpr std::size_t kept = 8;
-    const QMutexLocker locked(&lock);
-    const auto found = std::find_if(cache.begin(), cache.end(), [&](const CachedLayers &entry) {
-        return entry.size == size && entry.radius == radius && entry.margin == margin && entry.scale == scale;
-    });
-    if (found != cache.end()) {
-        std::rotate(cache.begin(), found, found + 1);
-        return cache.front().image;
-    }
-    QImage image = renderLayers(size, RoundedShape::path(shape, radius), scale);
-    if (cache.size() == kept)
-        cache.pop_back();
-    cache.insert(cache.begin(), CachedLayers{size, radius, margin, scale, image});
-    return image;
+    static ImageCache cache(8);
+    return cache.get({size.width(), size.height(), radius, margin, scale},
+                     [&] { return renderLayers(size, RoundedShape::path(shape, radius), scale); });
 }
-
-// Nine image nodes over one texture, which this node owns: made and ended where the scene is drawn.
-class ShadowNode : public QSGNode {
-public:
-    std::unique_ptr<QSGTexture> texture;
-    qint64 imageKey = 0;
-    std::array<QSGImageNode *, 9> parts{};
-};
 
 } // namespace
 
@@ -143,7 +86,7 @@ void OuterShadowItem::setMargin(qreal margin)
     update();
 }
 
-OuterShadowItem::Pieces OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale)
+StretchedImage OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
     const QSize pixels = (size * scale).toSize();
     const QRectF shape = QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
@@ -168,21 +111,7 @@ OuterShadowItem::Pieces OuterShadowItem::pieces(const QSizeF &size, qreal radius
 
 QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
-    const Pieces parts = pieces(size, radius, margin, scale);
-    if (parts.extraColumns == 0 && parts.extraRows == 0)
-        return parts.image;
-    const QImage &drawn = parts.image;
-    QImage layer(parts.fullSize(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < layer.height(); ++y) {
-        const int source = y <= parts.row ? y : y <= parts.row + parts.extraRows ? parts.row : y - parts.extraRows;
-        const auto *from = reinterpret_cast<const quint32 *>(drawn.constScanLine(source));
-        auto *to = reinterpret_cast<quint32 *>(layer.scanLine(y));
-        const int column = parts.column;
-        std::copy(from, from + column, to);
-        std::fill(to + column, to + column + parts.extraColumns + 1, from[column]);
-        std::copy(from + column + 1, from + drawn.width(), to + column + parts.extraColumns + 1);
-    }
-    return layer;
+    return pieces(size, radius, margin, scale).full();
 }
 
 void OuterShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -205,50 +134,15 @@ QSGNode *OuterShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (m_drawsWhenShown)
         return old;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const Pieces parts = pieces(size(), m_radius, m_margin, scale);
+    const StretchedImage parts = pieces(size(), m_radius, m_margin, scale);
     if (parts.image.isNull() || parts.image.size().isEmpty()) {
         delete old;
         return nullptr;
     }
-    auto *node = static_cast<ShadowNode *>(old);
-    if (!node) {
-        node = new ShadowNode;
-        for (QSGImageNode *&part : node->parts) {
-            part = window()->createImageNode();
-            // Whole pixels, copied: a stretched column stays that column.
-            part->setFiltering(QSGTexture::Nearest);
-            node->appendChildNode(part);
-        }
-    }
-    if (node->imageKey != parts.image.cacheKey()) {
-        node->texture.reset(window()->createTextureFromImage(parts.image));
-        node->imageKey = parts.image.cacheKey();
-        for (QSGImageNode *part : node->parts)
-            part->setTexture(node->texture.get());
-    }
-    // Each axis in three spans of the image: up to the stretched pixel, that pixel, and the rest.
-    const QSize image = parts.image.size();
-    const std::array<int, 4> sourceX{0, parts.column, parts.column + 1, image.width()};
-    const std::array<int, 4> targetX{0, parts.column, parts.column + 1 + parts.extraColumns,
-                                     image.width() + parts.extraColumns};
-    const std::array<int, 4> sourceY{0, parts.row, parts.row + 1, image.height()};
-    const std::array<int, 4> targetY{0, parts.row, parts.row + 1 + parts.extraRows, image.height() + parts.extraRows};
-    // The middle lies inside the shape, where nothing is drawn.
-    const bool emptyMiddle =
-        (parts.extraColumns > 0 || parts.extraRows > 0) && qAlpha(parts.image.pixel(parts.column, parts.row)) == 0;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            QSGImageNode *part = node->parts[std::size_t(row * 3 + column)];
-            const QRectF source(sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
-                                sourceY[row + 1] - sourceY[row]);
-            const QRectF target(targetX[column] / scale, targetY[row] / scale,
-                                (targetX[column + 1] - targetX[column]) / scale,
-                                (targetY[row + 1] - targetY[row]) / scale);
-            const bool shown = !source.isEmpty() && !(row == 1 && column == 1 && emptyMiddle);
-            part->setSourceRect(shown ? source : QRectF(0, 0, 1, 1));
-            part->setRect(shown ? target : QRectF());
-        }
-    }
+    auto *node = static_cast<StretchedImageNode *>(old);
+    if (!node)
+        node = new StretchedImageNode(window());
+    node->show(parts, scale);
     return node;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Window/Kit/StretchedImage.h"
+
 #include <QImage>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -21,18 +23,6 @@ class OuterShadowItem : public QQuickItem {
     Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY marginChanged)
 
 public:
-    // A shadow as a small image whose pixel column `column` stands for `extraColumns` + 1 alike
-    // columns, and its row `row` for `extraRows` + 1 alike rows.
-    struct Pieces {
-        QImage image;
-        int column = 0;
-        int extraColumns = 0;
-        int row = 0;
-        int extraRows = 0;
-
-        QSize fullSize() const { return image.size() + QSize(extraColumns, extraRows); }
-    };
-
     explicit OuterShadowItem(QQuickItem *parent = nullptr);
 
     qreal radius() const { return m_radius; }
@@ -42,7 +32,7 @@ public:
 
     // The shadow of a shape of `radius` inset `margin` into a `size` area, at `scale` device pixels per
     // point, as pieces; and the same drawn out in full.
-    static Pieces pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale);
+    static StretchedImage pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale);
     static QImage render(const QSizeF &size, qreal radius, qreal margin, qreal scale);
 
 signals:

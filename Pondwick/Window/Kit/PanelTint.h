@@ -1,12 +1,19 @@
 #pragma once
 
-#include "Window/Kit/ShownPaintedItem.h"
+#include "Window/Kit/StretchedImage.h"
+
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
 
 // The tint over a panel's glass: a dark vertical gradient and a faint brand-coloured edge inside the shape.
-class PanelTint : public Pondwick::ShownPaintedItem {
+//
+// Drawn as two stretched layers: the gradient painted narrow, one column of it standing for the width
+// between the corners, and the edge painted low, one row standing for the height between them, so a
+// window-sized panel paints two small images, and a new height paints one. A hidden tint is not drawn
+// until it shows.
+class PanelTint : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape (the item's rectangle); half its height or more gives a capsule.
@@ -18,13 +25,23 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
 
-    void paint(QPainter *painter) override;
+    // The two layers of a tint of `size` points at `scale` device pixels a point, gradient first; and
+    // the whole tint painted out in full, as one image.
+    static std::array<StretchedImage, 2> layers(const QSizeF &size, qreal radius, qreal scale);
+    static QImage render(const QSizeF &size, qreal radius, qreal scale);
 
 signals:
     void radiusChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
     qreal m_radius = 0;
+    // Hidden when asked for its picture: drawn once it shows.
+    bool m_drawsWhenShown = false;
 };
 
 } // namespace Pondwick

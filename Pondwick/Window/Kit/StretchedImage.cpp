@@ -1,0 +1,100 @@
+#include "Window/Kit/StretchedImage.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Pondwick {
+
+QImage StretchedImage::full() const
+{
+    if (extraColumns == 0 && extraRows == 0)
+        return image;
+    QImage drawn = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage layer(fullSize(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        const int source = y <= row ? y : y <= row + extraRows ? row : y - extraRows;
+        const auto *from = reinterpret_cast<const quint32 *>(drawn.constScanLine(source));
+        auto *to = reinterpret_cast<quint32 *>(layer.scanLine(y));
+        std::copy(from, from + column, to);
+        std::fill(to + column, to + column + extraColumns + 1, from[column]);
+        std::copy(from + column + 1, from + drawn.width(), to + column + extraColumns + 1);
+    }
+    return layer;
+}
+
+QImage ImageCache::get(const std::vector<qreal> &key, const std::function<QImage()> &make)
+{
+    const QMutexLocker locked(&m_lock);
+    const auto found =
+        std::find_if(m_images.begin(), m_images.end(), [&](const auto &entry) { return entry.first == key; });
+    if (found != m_images.end()) {
+        std::rotate(m_images.begin(), found, found + 1);
+        return m_images.front().second;
+    }
+    QImage image = make();
+    if (m_images.size() == m_kept)
+        m_images.pop_back();
+    m_images.insert(m_images.begin(), {key, image});
+    return image;
+}
+
+Stretch::Stretch(qreal from, qreal to, qreal scale)
+{
+    const int points = int(std::floor(to - from)) - 2;
+    const qreal pixels = points * scale;
+    if (points <= 0 || pixels != std::round(pixels))
+        return;
+    dropped = points;
+    skipped = int(pixels);
+    repeated = int(std::ceil(from * scale)) + 1;
+}
+
+StretchedImageNode::StretchedImageNode(QQuickWindow *window) : m_window(window)
+{
+    for (QSGImageNode *&part : m_parts) {
+        part = window->createImageNode();
+        part->setFiltering(QSGTexture::Nearest);
+        appendChildNode(part);
+    }
+}
+
+StretchedImageNode::~StretchedImageNode() = default;
+
+void StretchedImageNode::show(const StretchedImage &picture, qreal scale)
+{
+    if (m_imageKey != picture.image.cacheKey()) {
+        m_texture.reset(m_window->createTextureFromImage(picture.image));
+        m_imageKey = picture.image.cacheKey();
+        for (QSGImageNode *part : m_parts)
+            part->setTexture(m_texture.get());
+    }
+    // Each axis in three spans of the image: up to the stretched pixel, that pixel, and the rest.
+    const QSize image = picture.image.size();
+    const int column = picture.column;
+    const int row = picture.row;
+    const std::array<int, 4> sourceX{0, column, column + 1, image.width()};
+    const std::array<int, 4> targetX{0, column, column + 1 + picture.extraColumns,
+                                     image.width() + picture.extraColumns};
+    const std::array<int, 4> sourceY{0, row, row + 1, image.height()};
+    const std::array<int, 4> targetY{0, row, row + 1 + picture.extraRows, image.height() + picture.extraRows};
+    // A stretched middle that is clear (inside a shadow's shape) is not drawn.
+    const bool emptyMiddle = (picture.extraColumns > 0 || picture.extraRows > 0) &&
+                             qAlpha(picture.image.pixel(column, row)) == 0;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            QSGImageNode *part = m_parts[std::size_t(y * 3 + x)];
+            const QRectF source(sourceX[x], sourceY[y], sourceX[x + 1] - sourceX[x], sourceY[y + 1] - sourceY[y]);
+            const QRectF target(targetX[x] / scale, targetY[y] / scale, (targetX[x + 1] - targetX[x]) / scale,
+                                (targetY[y + 1] - targetY[y]) / scale);
+            const bool shown = !source.isEmpty() && !(y == 1 && x == 1 && emptyMiddle);
+            part->setSourceRect(shown ? source : QRectF(0, 0, 1, 1));
+            part->setRect(shown ? target : QRectF());
+        }
+    }
+}
+
+} // namespace Pondwick

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QSGNode>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QQuickWindow;
+class QSGImageNode;
+class QSGTexture;
+
+namespace Pondwick {
+
+// A large picture kept as a small image whose pixel column `column` stands for `extraColumns` + 1
+// alike columns, and its row `row` for `extraRows` + 1 alike rows: painted once small, a new size
+// only moves its pieces.
+struct StretchedImage {
+    QImage image;
+    int column = 0;
+    int extraColumns = 0;
+    int row = 0;
+    int extraRows = 0;
+
+    QSize fullSize() const { return image.size() + QSize(extraColumns, extraRows); }
+    // The picture drawn out in full.
+    QImage full() const;
+};
+
+// Where a picture may be drawn shorter along one axis: between `from` and `to` (points) every row
+// (or column) is alike. `dropped` points are left out (`skipped` pixels at `scale` pixels a point),
+// and pixel `repeated` stands for them; nothing is left out where the points are too few or do not
+// make whole pixels.
+struct Stretch {
+    int dropped = 0;
+    int skipped = 0;
+    int repeated = 0;
+
+    Stretch(qreal from, qreal to, qreal scale);
+};
+
+// The last few images made, by the numbers they were made from (size, radius, scale...): items of
+// one kind share one, and one that grows or shrinks between its ends keeps its own. Any thread.
+class ImageCache {
+public:
+    explicit ImageCache(std::size_t kept) : m_kept(kept) {}
+    QImage get(const std::vector<qreal> &key, const std::function<QImage()> &make);
+
+private:
+    QMutex m_lock;
+    std::size_t m_kept;
+    std::vector<std::pair<std::vector<qreal>, QImage>> m_images; // the last used first
+};
+
+// A stretched image drawn as nine image nodes over one texture, which the node owns: made, changed
+// and ended where the scene is drawn. Nearest filtering: a stretched column stays that column.
+class StretchedImageNode : public QSGNode {
+public:
+    explicit StretchedImageNode(QQuickWindow *window);
+    ~StretchedImageNode() override;
+
+    // Shows `picture` at `scale` pixels a point from the item's top left corner.
+    void show(const StretchedImage &picture, qreal scale);
+
+private:
+    QQuickWindow *m_window;
+    std::unique_ptr<QSGTexture> m_texture;
+    qint64 m_imageKey = 0;
+    std::array<QSGImageNode *, 9> m_parts{};
+};
+
+} // namespace Pondwick
