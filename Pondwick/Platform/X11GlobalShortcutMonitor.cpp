@@ -2,12 +2,10 @@
 
 #include "Platform/PlatformLog.h"
 #include "Platform/X11Connection.h"
+#include "Platform/X11WindowSupport.h"
 #include "Platform/XkbKeymap.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScopeGuard>
-#include <QScreen>
 
 #include <xcb/xcb.h>
 // The XKB header names a field `explicit`.
@@ -16,7 +14,6 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -62,16 +59,6 @@ quint16 numLockMask(xcb_connection_t *connection, const XkbKeymap &keymap)
         }
     }
     return XCB_MOD_MASK_2;
-}
-
-std::optional<QPoint> runningPressPointer;
-
-// Qt's desktop coordinates are the server's pixels unless a screen is scaled.
-bool desktopIsInPixels()
-{
-    const auto screens = QGuiApplication::screens();
-    return !screens.isEmpty() &&
-           std::ranges::all_of(screens, [](const QScreen *screen) { return screen->devicePixelRatio() == 1.0; });
 }
 
 QList<xcb_window_t> roots(xcb_connection_t *connection)
@@ -173,11 +160,6 @@ void X11GlobalShortcutMonitor::unregister()
     m_keyDown = false;
 }
 
-std::optional<QPoint> X11GlobalShortcutMonitor::pointerAtPress()
-{
-    return runningPressPointer;
-}
-
 bool X11GlobalShortcutMonitor::ownsRoot(quint32 window) const
 {
     for (const auto &grab : m_grabs) {
@@ -220,9 +202,7 @@ bool X11GlobalShortcutMonitor::nativeEventFilter(const QByteArray &eventType, vo
         [this, pointer] {
             if (action) {
                 const auto run = action; // the action may replace itself
-                runningPressPointer = desktopIsInPixels() ? pointer : std::nullopt;
-                const auto reset = qScopeGuard([] { runningPressPointer.reset(); });
-                run();
+                X11WindowSupport::runShortcutAction(pointer, run);
             }
         },
         Qt::QueuedConnection);

@@ -5,7 +5,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 
 #include <memory>
 #include <optional>
@@ -18,7 +17,9 @@ namespace Pondwick {
 // connection. The grab is made with and without Caps Lock and Num Lock, so that the shortcut works
 // whatever those locks show. A key held down runs the action once: its repeats are ignored until
 // the key is released. The action runs on the next turn of the event loop, after the key events that
-// came before the press. Without an X display (another platform), every registration is refused.
+// came before the press, with the pointer's place at the press noted for it (see
+// X11WindowSupport::pointerAtShortcutPress). Without an X display (another platform), every
+// registration is refused.
 class X11GlobalShortcutMonitor : public GlobalShortcutMonitor, public QAbstractNativeEventFilter {
 public:
     X11GlobalShortcutMonitor();
@@ -30,11 +31,6 @@ public:
     void unregister() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-
-    // While the action of a press runs: where the pointer was at the press, in Qt's desktop
-    // coordinates (none at other times, or where those are not the server's pixels). Placing a
-    // window there needs no round trip to ask the server.
-    static std::optional<QPoint> pointerAtPress();
 
     // For diagnostics: whether the registered key is down now, and how many of its repeats were ignored.
     bool isKeyDown() const { return m_keyDown; }

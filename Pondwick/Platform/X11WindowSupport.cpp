@@ -4,11 +4,15 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -45,7 +49,30 @@ quint32 selectionOwner(xcb_connection_t *connection, const QByteArray &name)
     return reply ? reply->owner : 0;
 }
 
+std::optional<QPoint> shortcutPressPointer;
+
+// Qt's desktop coordinates are the server's pixels unless a screen is scaled.
+bool desktopIsInPixels()
+{
+    const auto screens = QGuiApplication::screens();
+    return !screens.isEmpty() &&
+           std::ranges::all_of(screens, [](const QScreen *screen) { return screen->devicePixelRatio() == 1.0; });
+}
+
 } // namespace
+
+std::optional<QPoint> pointerAtShortcutPress()
+{
+    return shortcutPressPointer;
+}
+
+void runShortcutAction(std::optional<QPoint> pointer, const std::function<void()> &action)
+{
+    const std::optional<QPoint> before = shortcutPressPointer;
+    shortcutPressPointer = pointer && desktopIsInPixels() ? pointer : std::nullopt;
+    const auto restore = qScopeGuard([before] { shortcutPressPointer = before; });
+    action();
+}
 
 std::optional<bool> primaryButtonHeld()
 {

@@ -3,9 +3,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace Pondwick {
@@ -13,6 +15,13 @@ namespace Pondwick {
 // Small questions to the X server about windows and the pointer, on the application's own X
 // connection. Each answers "cannot tell" (none or false) without X.
 namespace X11WindowSupport {
+
+// Where the pointer was at the global shortcut's press, while the press's action runs, in Qt's
+// desktop coordinates: none at other times, or where those are not the server's pixels (a scaled
+// screen). Placing a window there needs no round trip to ask the server.
+std::optional<QPoint> pointerAtShortcutPress();
+// Runs a press's action with the pointer the press reported (root pixels) noted for it.
+void runShortcutAction(std::optional<QPoint> pointer, const std::function<void()> &action);
 
 // Whether the primary mouse button is down now; none when the server cannot be asked.
 std::optional<bool> primaryButtonHeld();

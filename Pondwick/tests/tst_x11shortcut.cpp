@@ -1,5 +1,6 @@
 #include "Platform/X11Connection.h"
 #include "Platform/X11GlobalShortcutMonitor.h"
+#include "Platform/X11WindowSupport.h"
 #include "Platform/XkbKeymap.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ void X11ShortcutTest::tellsWhereThePointerWasAtThePress()
 {
     QVERIFY(monitor->registerShortcut(GlobalShortcut::defaultShortcut()));
     QList<std::optional<QPoint>> seen;
-    monitor->action = [&] { seen << X11GlobalShortcutMonitor::pointerAtPress(); };
+    monitor->action = [&] { seen << X11WindowSupport::pointerAtShortcutPress(); };
     const QList<std::optional<QPoint>> places{QPoint(37, 25), QPoint(1500, 900)};
     for (const auto &place : places) {
         other->movePointer(*place);
@@ -149,7 +150,7 @@ void X11ShortcutTest::tellsWhereThePointerWasAtThePress()
     }
     QCOMPARE(seen, places);
     // Only while the action runs: later the pointer may be elsewhere.
-    QCOMPARE(X11GlobalShortcutMonitor::pointerAtPress(), std::nullopt);
+    QCOMPARE(X11WindowSupport::pointerAtShortcutPress(), std::nullopt);
 }
 
 void X11ShortcutTest::refusedWhileAnotherClientHoldsIt_data()

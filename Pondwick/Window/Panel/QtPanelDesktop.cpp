@@ -1,6 +1,5 @@
 #include "Window/Panel/QtPanelDesktop.h"
 
-#include "Platform/X11GlobalShortcutMonitor.h"
 #include "Platform/X11WindowSupport.h"
 
 #include <QCursor>
@@ -47,7 +46,7 @@ std::optional<ScreenArea> QtPanelDesktop::primaryScreen() const
 QPointF QtPanelDesktop::pointer() const
 {
     // Asking the server is a round trip; a press of the shortcut tells where it was.
-    if (const auto atPress = X11GlobalShortcutMonitor::pointerAtPress())
+    if (const auto atPress = X11WindowSupport::pointerAtShortcutPress())
         return QPointF(*atPress);
     return QCursor::pos();
 }
