@@ -486,6 +486,10 @@ void ShortcutPortalTest::pressTogglesTheWindow()
     QTRY_VERIFY(h.settings().shortcutNote().contains(QStringLiteral("Ctrl+Alt+G")));
     SearchPanel *panel = h.panel();
     QVERIFY(panel->isVisible());
+    // A press hides only the active window; other tests share the display and may have taken focus
+    // while the binding was awaited.
+    panel->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(panel));
 
     // Each press toggles the window, as the X11 grab's does.
     portal.activate(portal.lastSession(), Portal::shortcutId);
