@@ -8,7 +8,13 @@
 // above others, transparent), which tells the window kind's own cost in Qt and the X server from
 // the program's.
 //
-//   bench_shortcut [--rounds N]
+// Before either program starts, a throwaway window of the search window's kind and size is shown
+// and hidden once by a separate short-lived process: an X server's first map of such a window costs
+// several times a later one, so without it the first show measured would depend on what ran on the
+// server before. Both first shows thus meet a server as a desktop in use leaves it. --cold leaves
+// the server as it is.
+//
+//   bench_shortcut [--rounds N] [--cold]
 #include "BenchReport.h"
 #include "SignedInDrive.h"
 #include "support/X11TestClient.h"
@@ -131,10 +137,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int rounds = 7;
+    bool cold = false;
     const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, arguments[i + 1].toInt());
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
+            rounds = std::max(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--cold"))
+            cold = true;
     }
     if (!Bench::onPrivateDisplay()) {
         std::printf("shortcut to window: needs the private X server of ./dev bench; skipped\n");
@@ -151,6 +160,22 @@ int main(int argc, char **argv)
         drive.drive.addFile(Bench::searchFile(i, QStringLiteral("0AbCdEfGhIjKlMnOpQrStUvWxYz")));
     QStringList programArguments = drive.programArguments();
     programArguments << QStringLiteral("--shortcut");
+
+    // The search window's size when shown signed in with no query.
+    const QStringList windowSize{QStringLiteral("808"), QStringLiteral("735")};
+    if (!cold) {
+        QProcess warm;
+        warm.setProcessEnvironment(Bench::programEnvironment());
+        warm.setProcessChannelMode(QProcess::ForwardedChannels);
+        warm.start(QStringLiteral(BARE_WINDOW_PROGRAM), windowSize + QStringList{QStringLiteral("--warm")});
+        if (!warm.waitForFinished(15000) || warm.exitStatus() != QProcess::NormalExit || warm.exitCode() != 0) {
+            warm.kill();
+            warm.waitForFinished(5000);
+            std::fprintf(stderr, "the throwaway window to warm the X server was not drawn\n");
+            return 1;
+        }
+        settle(300);
+    }
 
     const auto ours = run(QStringLiteral(PONDWICK_PROGRAM), programArguments, rounds, keys);
     if (!ours || ours->later.empty()) {
@@ -173,6 +198,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (cold)
+        std::printf("the X server as it was (--cold): the first show includes its first map of a transparent window "
+                    "if nothing mapped one before\n");
+    else
+        std::printf("before both programs, one throwaway window of the search window's kind and size (%sx%s, "
+                    "transparent) was shown and hidden by a separate process: both first shows meet an X server "
+                    "that has mapped such a window before, as on a desktop in use\n",
+                    qPrintable(windowSize[0]), qPrintable(windowSize[1]));
     std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
                 "the program to the frame\n",
                 rounds);
