@@ -59,10 +59,13 @@ int main(int argc, char *argv[])
     }
     if (warm) {
         // Hidden once drawn; the unmap reaches the server before the program quits.
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-            window->hide();
-            QTimer::singleShot(50, qApp, &QCoreApplication::quit);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [window] {
+                window->hide();
+                QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+            },
+            Qt::SingleShotConnection);
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
         return QGuiApplication::exec();
     }
