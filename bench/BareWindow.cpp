@@ -7,13 +7,18 @@
 // the window is of the search window's kind: frameless, above others, without a taskbar entry, on
 // a transparent surface.
 //
-//   bare-window <width> <height> [--shortcut [--panel-kind]]
+// With --warm it shows a window of the search window's kind once, waits for its first frame,
+// hides it and quits: the shortcut benchmark runs it before the programs it compares, so that
+// both first shows meet an X server that has mapped such a window before, as on a desktop in use.
+//
+//   bare-window <width> <height> [--shortcut [--panel-kind] | --warm]
 #include "FirstFrame.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -29,7 +34,8 @@ int main(int argc, char *argv[])
     const int width = arguments.size() > 2 ? arguments[1].toInt() : 808;
     const int height = arguments.size() > 2 ? arguments[2].toInt() : 700;
     const bool shortcut = arguments.size() > 3 && arguments[3] == QLatin1String("--shortcut");
-    const bool panelKind = arguments.size() > 4 && arguments[4] == QLatin1String("--panel-kind");
+    const bool warm = arguments.size() > 3 && arguments[3] == QLatin1String("--warm");
+    const bool panelKind = warm || (arguments.size() > 4 && arguments[4] == QLatin1String("--panel-kind"));
     QQmlApplicationEngine engine;
     // Shown by the shortcut, in the middle of the screen as the search window is: the pointer that
     // rests there is over both, and the server reports its entering to both.
@@ -50,6 +56,18 @@ int main(int argc, char *argv[])
         window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window->setColor(Qt::transparent);
         window->show();
+    }
+    if (warm) {
+        // Hidden once drawn; the unmap reaches the server before the program quits.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [window] {
+                window->hide();
+                QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+            },
+            Qt::SingleShotConnection);
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+        return QGuiApplication::exec();
     }
     if (!shortcut) {
         Pondwick::Bench::markPhase("window");

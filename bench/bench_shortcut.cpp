@@ -2,13 +2,20 @@
 // the first drawn frame of the program's search window with the keyboard focus in its field
 // (startup-window --shortcut, signed in), against a bare Qt Quick window of the same size that a
 // program grabbing the same key shows (bare-window --shortcut). Each press shows the window, the
-// next hides it. Prints, for the first show after start and for the later ones, the medians from
+// next hides it. Each program is started several times (--starts): one first show per start is a
+// single sample. Prints, for the first show after start and for the later ones, the medians from
 // the press to that frame, and the program's own part: from the key event reaching it to the frame.
 // Also prints the bare window made of the search window's kind (bare-window --panel-kind: frameless,
 // above others, transparent), which tells the window kind's own cost in Qt and the X server from
 // the program's.
 //
-//   bench_shortcut [--rounds N]
+// Before either program starts, a throwaway window of the search window's kind and size is shown
+// and hidden once by a separate short-lived process: an X server's first map of such a window costs
+// several times a later one, so without it the first show measured would depend on what ran on the
+// server before. Both first shows thus meet a server as a desktop in use leaves it. --cold leaves
+// the server as it is.
+//
+//   bench_shortcut [--rounds N] [--starts N] [--cold]
 #include "BenchReport.h"
 #include "SignedInDrive.h"
 #include "support/X11TestClient.h"
@@ -44,7 +51,7 @@ struct Show {
 };
 
 struct Shows {
-    Show first; // the first show after start
+    std::vector<Show> first; // the first show after each start
     std::vector<Show> later;
 };
 
@@ -107,7 +114,7 @@ std::optional<Shows> run(const QString &program, const QStringList &arguments, i
                 const Show show{double(frame - pressed) / 1e6, double(frame - key) / 1e6, double(sync - key) / 1e6,
                                 double(rendered - sync) / 1e6, double(frame - rendered) / 1e6};
                 if (shown++ == 0)
-                    shows->first = show;
+                    shows->first.push_back(show);
                 else
                     shows->later.push_back(show);
             } else if (!(words.size() == 1 && words[0] == "hidden")) {
@@ -125,16 +132,37 @@ std::optional<Shows> run(const QString &program, const QStringList &arguments, i
     return shows;
 }
 
+// The program started `starts` times: the first show of each start and all later shows.
+std::optional<Shows> runStarts(const QString &program, const QStringList &arguments, int starts, int rounds,
+                               Test::X11TestClient &keys)
+{
+    Shows all;
+    for (int start = 0; start < starts; ++start) {
+        const auto shows = run(program, arguments, rounds, keys);
+        if (!shows || shows->first.empty() || shows->later.empty())
+            return std::nullopt;
+        all.first.insert(all.first.end(), shows->first.begin(), shows->first.end());
+        all.later.insert(all.later.end(), shows->later.begin(), shows->later.end());
+    }
+    return all;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int rounds = 7;
+    int starts = 3;
+    bool cold = false;
     const QStringList arguments = app.arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, arguments[i + 1].toInt());
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
+            rounds = std::max(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--starts") && i + 1 < arguments.size())
+            starts = std::max(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--cold"))
+            cold = true;
     }
     if (!Bench::onPrivateDisplay()) {
         std::printf("shortcut to window: needs the private X server of ./dev bench; skipped\n");
@@ -152,58 +180,89 @@ int main(int argc, char **argv)
     QStringList programArguments = drive.programArguments();
     programArguments << QStringLiteral("--shortcut");
 
-    const auto ours = run(QStringLiteral(PONDWICK_PROGRAM), programArguments, rounds, keys);
+    // The search window's size when shown signed in with no query.
+    const QStringList windowSize{QStringLiteral("808"), QStringLiteral("735")};
+    if (!cold) {
+        QProcess warm;
+        warm.setProcessEnvironment(Bench::programEnvironment());
+        warm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        warm.setStandardOutputFile(QProcess::nullDevice());
+        warm.start(QStringLiteral(BARE_WINDOW_PROGRAM), windowSize + QStringList{QStringLiteral("--warm")});
+        if (!warm.waitForFinished(15000) || warm.exitStatus() != QProcess::NormalExit || warm.exitCode() != 0) {
+            warm.kill();
+            warm.waitForFinished(5000);
+            std::fprintf(stderr, "the throwaway window to warm the X server was not drawn\n");
+            return 1;
+        }
+        settle(300);
+    }
+
+    const auto ours = runStarts(QStringLiteral(PONDWICK_PROGRAM), programArguments, starts, rounds, keys);
     if (!ours || ours->later.empty()) {
         std::fprintf(stderr, "the program's window did not answer the shortcut\n");
         return 1;
     }
     // The bare window as large as the program's compact window.
-    const auto theirs = run(QStringLiteral(BARE_WINDOW_PROGRAM),
-                            {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut")}, rounds, keys);
+    const auto theirs =
+        runStarts(QStringLiteral(BARE_WINDOW_PROGRAM),
+                  {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut")}, starts, rounds, keys);
     if (!theirs || theirs->later.empty()) {
         std::fprintf(stderr, "the bare window did not answer the shortcut\n");
         return 1;
     }
-    const auto sameKind = run(QStringLiteral(BARE_WINDOW_PROGRAM),
-                              {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut"),
-                               QStringLiteral("--panel-kind")},
-                              rounds, keys);
+    const auto sameKind = runStarts(
+        QStringLiteral(BARE_WINDOW_PROGRAM),
+        {QStringLiteral("808"), QStringLiteral("700"), QStringLiteral("--shortcut"), QStringLiteral("--panel-kind")},
+        starts, rounds, keys);
     if (!sameKind || sameKind->later.empty()) {
         std::fprintf(stderr, "the bare window of the search window's kind did not answer the shortcut\n");
         return 1;
     }
 
-    std::printf("%d shows each; ratio = the program's / the bare Qt Quick window's; own = from the key event in "
-                "the program to the frame\n",
-                rounds);
-    std::printf("%-28s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own", "(bare's)");
-    const double firstRatio = ours->first.total / theirs->first.total;
+    if (cold)
+        std::printf("the X server as it was (--cold): the first show includes its first map of a transparent window "
+                    "if nothing mapped one before\n");
+    else
+        std::printf("before both programs, one throwaway window of the search window's kind and size (%sx%s, "
+                    "transparent) was shown and hidden by a separate process: both first shows meet an X server "
+                    "that has mapped such a window before, as on a desktop in use\n",
+                    qPrintable(windowSize[0]), qPrintable(windowSize[1]));
+    std::printf("%d starts of each program, %d later shows after each; first show: the median of the starts' first "
+                "shows; ratio = the program's / the bare Qt Quick window's; own = from the key event in the program "
+                "to the frame\n",
+                starts, rounds);
+    std::printf("%-32s %10s %10s %8s %10s %10s\n", "shortcut to window", "program", "bare", "ratio", "own", "(bare's)");
+    const double firstRatio = medianOf(ours->first, &Show::total) / medianOf(theirs->first, &Show::total);
     const double laterRatio = medianOf(ours->later, &Show::total) / medianOf(theirs->later, &Show::total);
-    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start", ours->first.total,
-                theirs->first.total, firstRatio, ours->first.own, theirs->first.own);
-    std::printf("%-28s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)",
+    std::printf("%-32s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "first show after start (median)",
+                medianOf(ours->first, &Show::total), medianOf(theirs->first, &Show::total), firstRatio,
+                medianOf(ours->first, &Show::own), medianOf(theirs->first, &Show::own));
+    std::printf("%-32s %7.1f ms %7.1f ms %7.2fx %7.1f ms %7.1f ms\n", "later shows (median)",
                 medianOf(ours->later, &Show::total), medianOf(theirs->later, &Show::total), laterRatio,
                 medianOf(ours->later, &Show::own), medianOf(theirs->later, &Show::own));
     std::printf("\nown work, program (bare): key to sync / sync and rendering / frame to the X server\n");
-    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "first show after start",
-                ours->first.beforeSync, theirs->first.beforeSync, ours->first.drawing, theirs->first.drawing,
-                ours->first.handOver, theirs->first.handOver);
-    std::printf("%-28s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "later shows (median)",
+    std::printf("%-32s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "first show after start (median)",
+                medianOf(ours->first, &Show::beforeSync), medianOf(theirs->first, &Show::beforeSync),
+                medianOf(ours->first, &Show::drawing), medianOf(theirs->first, &Show::drawing),
+                medianOf(ours->first, &Show::handOver), medianOf(theirs->first, &Show::handOver));
+    std::printf("%-32s %5.1f (%.1f) / %5.1f (%.1f) / %5.1f (%.1f) ms\n", "later shows (median)",
                 medianOf(ours->later, &Show::beforeSync), medianOf(theirs->later, &Show::beforeSync),
                 medianOf(ours->later, &Show::drawing), medianOf(theirs->later, &Show::drawing),
                 medianOf(ours->later, &Show::handOver), medianOf(theirs->later, &Show::handOver));
     std::printf("\nthe bare window of the search window's kind (frameless, above others, transparent):\n");
-    std::printf("%-28s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
-                "first show after start", sameKind->first.total, sameKind->first.total / theirs->first.total,
-                ours->first.total / sameKind->first.total, sameKind->first.beforeSync);
-    std::printf("%-28s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
+    std::printf("%-32s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
+                "first show after start (median)", medianOf(sameKind->first, &Show::total),
+                medianOf(sameKind->first, &Show::total) / medianOf(theirs->first, &Show::total),
+                medianOf(ours->first, &Show::total) / medianOf(sameKind->first, &Show::total),
+                medianOf(sameKind->first, &Show::beforeSync));
+    std::printf("%-32s %7.1f ms (%.2fx the bare window's; the program takes %.2fx it), key to sync %.1f ms\n",
                 "later shows (median)", medianOf(sameKind->later, &Show::total),
                 medianOf(sameKind->later, &Show::total) / medianOf(theirs->later, &Show::total),
                 medianOf(ours->later, &Show::total) / medianOf(sameKind->later, &Show::total),
                 medianOf(sameKind->later, &Show::beforeSync));
     std::printf("\nshortcut to window: the first show takes %.2fx the bare window's time (%s), %.1f ms of "
                 "Pondwick's own work\n",
-                firstRatio, Bench::verdict(firstRatio, "the bare window").c_str(), ours->first.own);
+                firstRatio, Bench::verdict(firstRatio, "the bare window").c_str(), medianOf(ours->first, &Show::own));
     std::printf("shortcut to window: later shows take %.2fx the bare window's time (%s), %.1f ms of Pondwick's "
                 "own work\n",
                 laterRatio, Bench::verdict(laterRatio, "the bare window").c_str(), medianOf(ours->later, &Show::own));

@@ -1,4 +1,5 @@
 #include "Shell/AppDelegate.h"
+#include "Shell/ApplicationSetup.h"
 
 #include "Window/Kit/QmlFactory.h"
 #include "Window/Menus/MainMenu.h"
@@ -87,6 +88,15 @@ bool AppDelegate::finishLaunching()
     if (!hosted)
         return false;
     m_launched = true;
+    // Queued: set while the frame is being swapped, it would go out with that frame's work.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(
+        panel, &QQuickWindow::frameSwapped, this,
+        [this, firstFrame] {
+            disconnect(*firstFrame);
+            giveWindowsIcon();
+        },
+        Qt::QueuedConnection);
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
     if (!panel->hostMenuShortcuts(*m_engine, m_commands.get()))
         return false;
@@ -126,6 +136,7 @@ void AppDelegate::openSettings()
         if (m_commands)
             m_settingsWindow->setMenu(&m_commands->mainMenu());
     }
+    giveWindowsIcon();
     m_settingsWindow->show();
 }
 
@@ -242,6 +253,7 @@ void AppDelegate::showAbout()
 {
     if (!m_launched)
         return;
+    giveWindowsIcon();
     if (!m_aboutWindow) {
         m_aboutScheme = std::make_unique<WindowScheme>(m_preferences.get());
         m_aboutWindow = std::make_unique<AboutWindow>(*m_engine, m_aboutScheme.get());
@@ -249,6 +261,12 @@ void AppDelegate::showAbout()
     }
     if (m_aboutWindow->isReady())
         m_aboutWindow->present();
+}
+
+void AppDelegate::giveWindowsIcon()
+{
+    if (!std::exchange(m_gaveWindowsIcon, true))
+        ApplicationSetup::giveWindowsIcon();
 }
 
 void AppDelegate::hideWindows()

@@ -93,6 +93,9 @@ private:
     static QCoro::Task<QStringList> chooseFiles(QPointer<SearchPanelController> controller, std::stop_token token);
     void installCallbacks();
     MenuCommands::Hooks menuHooks(SearchPanel *panel);
+    // The windows' icon, once: after the search window's first frame, or before another window
+    // shows, whichever comes first.
+    void giveWindowsIcon();
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
@@ -101,6 +104,7 @@ private:
     // made: its imports load while the rest of the start runs.
     std::unique_ptr<QQmlComponent> m_viewLoading;
     bool m_launched = false;
+    bool m_gaveWindowsIcon = false;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<DesktopPreferences> m_preferences;

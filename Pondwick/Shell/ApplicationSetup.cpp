@@ -32,6 +32,11 @@ void describeApplication()
     QApplication::setApplicationName(QStringLiteral("Pondwick"));
     QApplication::setDesktopFileName(QStringLiteral("pondwick"));
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void giveWindowsIcon()
+{
+    // Qt hands it to the windows already made as well.
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("pondwick"), QIcon(QStringLiteral(":/icons/pondwick.svg"))));
 }

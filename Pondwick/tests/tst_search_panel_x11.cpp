@@ -7,6 +7,8 @@
 #include "Window/Panel/PanelPlacement.h"
 #include "Window/Panel/QtPanelDesktop.h"
 #include "Window/Panel/SearchPanel.h"
+#include "Window/SettingsWindow/SettingsWindow.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -38,6 +40,7 @@ private slots:
     void dragIsSavedOwnPlacementIsNot();
     void eachDragOfOneClientCounts();
     void contextMenuKeepsTheWindow();
+    void windowsGetTheIcon();
 
 private:
     bool isShown() const { return panel()->isVisible(); }
@@ -52,6 +55,8 @@ void SearchPanelX11Test::initTestCase()
 
 void SearchPanelX11Test::init()
 {
+    // As in a program just started: the icon comes only once the program gives it.
+    QApplication::setWindowIcon(QIcon());
     QVERIFY(launch(AppEnvironment{})); // no client configuration: no services
     // Launching shows the window.
     QTRY_VERIFY(isShown());
@@ -101,6 +106,17 @@ void SearchPanelX11Test::activatingAnotherWindowHidesIt()
     QVERIFY(!isShown());
     delegate->reopen();
     QTRY_VERIFY(isShown());
+}
+
+void SearchPanelX11Test::windowsGetTheIcon()
+{
+    // The search window, made before the icon was given, and a window made after it.
+    QTRY_VERIFY(other->propertyLength(xcb_window_t(panel()->winId()), "_NET_WM_ICON") > 2);
+    delegate->openSettings();
+    QWindow *settings = delegate->settingsWindow() ? delegate->settingsWindow()->window() : nullptr;
+    QVERIFY(settings);
+    QTRY_VERIFY(settings->isVisible());
+    QTRY_VERIFY(other->propertyLength(xcb_window_t(settings->winId()), "_NET_WM_ICON") > 2);
 }
 
 void SearchPanelX11Test::focusBackBeforeTheFocusOutIsReadKeepsIt()

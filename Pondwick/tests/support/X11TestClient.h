@@ -167,6 +167,19 @@ public:
         return reply ? reply->focus : 0;
     }
 
+    // How many 32-bit values a window's property holds; 0 when it has none.
+    quint32 propertyLength(xcb_window_t window, const QByteArray &name)
+    {
+        auto atom = adoptReply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr));
+        if (!atom)
+            return 0;
+        auto reply = adoptReply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+            nullptr));
+        return reply ? reply->bytes_after / 4 : 0;
+    }
+
     // A drag and drop as a drag source starts and ends one: the button goes down at `from`, the
     // window takes the drag's selection (as every source does at each drag), the pointer moves to
     // `to` and the button goes up. The drop itself is not offered.
