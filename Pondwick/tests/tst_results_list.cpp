@@ -526,7 +526,8 @@ void ResultsListTest::rowWithoutCommandsOpensNoMenu()
     settle();
     QTest::mouseClick(m_view.window(), Qt::RightButton, {}, centre(entry(QStringLiteral("g"))));
     settle();
-    QVERIFY(!menu()->property("visible").toBool());
+    QObject *shown = menu();
+    QVERIFY(!shown || !shown->property("visible").toBool());
     // A left click opens the row (and selects it).
     QTest::mouseClick(m_view.window(), Qt::LeftButton, {}, centre(entry(QStringLiteral("g"))));
     QCOMPARE(h.model->selection().value_or(QString()), QStringLiteral("g"));

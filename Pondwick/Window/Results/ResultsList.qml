@@ -178,8 +178,9 @@ Item {
         }
     }
 
-    ResultMenu {
+    ResultMenuSlot {
         id: menu
         model: root.model
+        host: root
     }
 }

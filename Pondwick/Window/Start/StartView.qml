@@ -136,8 +136,9 @@ Column {
         height: 2
     }
 
-    ResultMenu {
+    ResultMenuSlot {
         id: menu
         model: start.model
+        host: start
     }
 }
