@@ -71,10 +71,20 @@ Column {
             home.mark(id);
         }
     }
-    UploadDropArea {
-        objectName: "uploadDropArea"
+    // The Upload tab's view, made the first time the tab shows: most starts never show it.
+    KeptLoader {
+        id: uploadSlot
         width: home.width
         visible: home.presenter.showsUpload
-        onChoose: home.model.chooseFilesToUpload()
+        Component.onCompleted: uploadSlot.setSource(Qt.resolvedUrl("../Uploads/UploadDropArea.qml"), {
+            objectName: "uploadDropArea"
+        })
+    }
+    Connections {
+        target: uploadSlot.item
+        ignoreUnknownSignals: true
+        function onChoose() {
+            home.model.chooseFilesToUpload();
+        }
     }
 }
