@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 
-// A help tag (tooltip) over its parent item, made only while it shows. Its text shows as written:
-// a name from Drive read as markup would show another text and fetch the images it names.
+// A help tag (tooltip, HelpTagBubble) over its parent item, made only while it shows. The tooltip's
+// type is loaded at the first showing too, with the controls it needs: the window's rows and
+// buttons carry help tags, and loading those controls with them held up the first frame.
 Item {
     id: help
 
@@ -10,36 +10,24 @@ Item {
     property bool shown
 
     readonly property bool showing: help.shown && help.text !== ""
-    property ToolTip tag: null
+    property var tag: null
 
     anchors.fill: parent
 
     onShowingChanged: {
         if (help.showing) {
-            help.tag = popup.createObject(help, {
+            const bubble = Qt.createComponent(Qt.resolvedUrl("HelpTagBubble.qml"));
+            if (bubble.status !== Component.Ready) {
+                console.warn(bubble.errorString());
+                return;
+            }
+            help.tag = bubble.createObject(help, {
                 text: Qt.binding(() => help.text)
-            }) as ToolTip;
+            });
             help.tag.open();
         } else if (help.tag) {
             help.tag.destroy();
             help.tag = null;
-        }
-    }
-
-    Component {
-        id: popup
-
-        ToolTip {
-            id: tag
-            objectName: "helpTag"
-            delay: 600
-            contentItem: Text {
-                text: tag.text
-                font: tag.font
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                color: tag.palette.toolTipText
-            }
         }
     }
 }

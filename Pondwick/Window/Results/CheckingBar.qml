@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // The bar shown while the saved sign-in is looked up: the search field's capsule with a small
@@ -20,10 +19,9 @@ Item {
         anchors.fill: parent
         isSearching: false
     }
-    BusyIndicator {
+    Spinner {
         anchors.centerIn: parent
-        implicitWidth: 22
-        implicitHeight: 22
-        running: visible
+        width: 22
+        height: 22
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pondwick
 
@@ -44,18 +43,18 @@ Item {
             size: 24
             brandFill: true
         }
-        TextField {
+        TextInput {
             id: field
             objectName: "searchText"
             Layout.fillWidth: true
-            background: null
-            padding: 0
             text: bar.presenter.query
-            placeholderText: PanelTexts.searchPrompt
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.38)
             color: "white"
             selectionColor: Qt.rgba(0.26, 0.52, 0.96, 0.6)
             selectedTextColor: "white"
+            selectByMouse: true
+            // Long text scrolls inside the field.
+            clip: true
+            Accessible.description: PanelTexts.searchPrompt
             font.pixelSize: 28
             font.weight: Font.DemiBold
             onTextEdited: bar.presenter.query = text
@@ -66,6 +65,18 @@ Item {
                 event.accepted = result !== SearchFieldPresenter.Ignored;
             }
             Component.onCompleted: if (visible) forceActiveFocus()
+
+            Text {
+                objectName: "searchPrompt"
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                visible: field.text === "" && field.preeditText === ""
+                text: PanelTexts.searchPrompt
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: field.font
+                color: Qt.rgba(1, 1, 1, 0.38)
+            }
         }
         ModeButton {
             visible: bar.presenter.showsModeButton
