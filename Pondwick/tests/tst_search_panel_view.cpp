@@ -15,6 +15,7 @@
 #include "support/ViewWindow.h"
 
 #include <QAccessible>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -666,14 +667,25 @@ void SearchPanelViewTest::searchFieldFollowsTheModel()
     QVERIFY(reach(Account::SignedIn));
     auto *field = item("searchText");
     QTRY_VERIFY(field->hasActiveFocus());
+    // The prompt shows only in an empty field: not over typed text, nor over text being composed.
+    auto *prompt = item("searchPrompt");
+    QVERIFY(prompt && prompt->isVisible());
+    QInputMethodEvent composing(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(field, &composing);
+    QVERIFY(!prompt->isVisible());
+    QInputMethodEvent cancelled;
+    QCoreApplication::sendEvent(field, &cancelled);
+    QVERIFY(prompt->isVisible());
 
     // Typing writes the query at once.
     press(Qt::Key_P, Qt::NoModifier, false, QStringLiteral("p"));
     press(Qt::Key_L, Qt::NoModifier, false, QStringLiteral("l"));
     QCOMPARE(model().query(), QStringLiteral("pl"));
+    QVERIFY(!prompt->isVisible());
     // The model's query shows in the field (Escape clears it there).
     model().setQuery(QString());
     QCOMPARE(field->property("text").toString(), QString());
+    QVERIFY(prompt->isVisible());
 
     // The searching line shows while a search runs off the start screen; the mode button too.
     auto *line = item("searchingLine");
