@@ -95,6 +95,7 @@ bool AppDelegate::finishLaunching()
         [this, firstFrame] {
             disconnect(*firstFrame);
             giveWindowsIcon();
+            loadLaterViews();
         },
         Qt::QueuedConnection);
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
@@ -267,6 +268,14 @@ void AppDelegate::giveWindowsIcon()
 {
     if (!std::exchange(m_gaveWindowsIcon, true))
         ApplicationSetup::giveWindowsIcon();
+}
+
+void AppDelegate::loadLaterViews()
+{
+    for (const char *view : {"Results/ResultsArea.qml", "Kit/HelpTagBubble.qml", "Menus/ResultMenu.qml"}) {
+        const QUrl url = SearchPanel::rootItemURL.resolved(QUrl(QStringLiteral("../") + QLatin1String(view)));
+        m_laterViews.push_back(std::make_unique<QQmlComponent>(m_engine.get(), url, QQmlComponent::Asynchronous));
+    }
 }
 
 void AppDelegate::hideWindows()

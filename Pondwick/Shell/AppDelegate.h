@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+#include <vector>
 #include <QStringList>
 
 #include <memory>
@@ -96,6 +98,8 @@ private:
     // The windows' icon, once: after the search window's first frame, or before another window
     // shows, whichever comes first.
     void giveWindowsIcon();
+    // Starts loading the views the first search, pointer rest and menu bring.
+    void loadLaterViews();
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
@@ -103,6 +107,9 @@ private:
     // The search window's view, loading on QML's loader thread from the start until the window is
     // made: its imports load while the rest of the start runs.
     std::unique_ptr<QQmlComponent> m_viewLoading;
+    // The views not shown at start, with the controls they use, loading on the loader thread after
+    // the first frame: the first key, tooltip or menu finds them loaded.
+    std::vector<std::unique_ptr<QQmlComponent>> m_laterViews;
     bool m_launched = false;
     bool m_gaveWindowsIcon = false;
     std::unique_ptr<AppSettings> m_settings;
