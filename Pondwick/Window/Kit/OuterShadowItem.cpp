@@ -63,9 +63,8 @@ QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale,
 
 } // namespace
 
-OuterShadowItem::OuterShadowItem(QQuickItem *parent) : QQuickItem(parent)
+OuterShadowItem::OuterShadowItem(QQuickItem *parent) : ShownItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void OuterShadowItem::setRadius(qreal radius)
@@ -114,25 +113,8 @@ QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, q
     return pieces(size, radius, margin, scale).full();
 }
 
-void OuterShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+QSGNode *OuterShadowItem::updateShownNode(QSGNode *old)
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void OuterShadowItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged && value.boolValue && m_drawsWhenShown)
-        update();
-}
-
-QSGNode *OuterShadowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    m_drawsWhenShown = !isVisible();
-    if (m_drawsWhenShown)
-        return old;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const StretchedImage parts = pieces(size(), m_radius, m_margin, scale);
     if (parts.image.isNull() || parts.image.size().isEmpty()) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Window/Kit/ShownItem.h"
 #include "Window/Kit/StretchedImage.h"
 
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
@@ -12,9 +12,8 @@ namespace Pondwick {
 // is the item less `margin` on every side; the shadow falls into that margin.
 //
 // Drawn as nine pieces of one small image, its middle row and column stretched: a new size only moves
-// the pieces, and the blur runs again only when the ends of the shadow change. A hidden shadow is
-// not drawn until it shows.
-class OuterShadowItem : public QQuickItem {
+// the pieces, and the blur runs again only when the ends of the shadow change.
+class OuterShadowItem : public Pondwick::ShownItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape; half its height or more gives a capsule.
@@ -40,15 +39,11 @@ signals:
     void marginChanged();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QSGNode *updateShownNode(QSGNode *old) override;
 
 private:
     qreal m_radius = 0;
     qreal m_margin = 64;
-    // Hidden when asked for its picture: drawn once it shows.
-    bool m_drawsWhenShown = false;
 };
 
 } // namespace Pondwick

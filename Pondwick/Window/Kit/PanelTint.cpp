@@ -48,9 +48,8 @@ qreal cornerOf(const QSizeF &size, qreal radius)
 
 } // namespace
 
-PanelTint::PanelTint(QQuickItem *parent) : QQuickItem(parent)
+PanelTint::PanelTint(QQuickItem *parent) : ShownItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void PanelTint::setRadius(qreal radius)
@@ -102,26 +101,8 @@ QImage PanelTint::render(const QSizeF &size, qreal radius, qreal scale)
     });
 }
 
-void PanelTint::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+QSGNode *PanelTint::updateShownNode(QSGNode *old)
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void PanelTint::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if ((change == ItemVisibleHasChanged && value.boolValue && m_drawsWhenShown) ||
-        change == ItemDevicePixelRatioHasChanged)
-        update();
-}
-
-QSGNode *PanelTint::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    m_drawsWhenShown = !isVisible();
-    if (m_drawsWhenShown)
-        return old;
     const qreal scale = window()->effectiveDevicePixelRatio();
     if (width() * scale < 1 || height() * scale < 1) {
         delete old;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Window/Kit/ShownItem.h"
 #include "Window/Kit/StretchedImage.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace Pondwick {
@@ -11,9 +11,8 @@ namespace Pondwick {
 //
 // Drawn as two stretched layers: the gradient painted narrow, one column of it standing for the width
 // between the corners, and the edge painted low, one row standing for the height between them, so a
-// window-sized panel paints two small images, and a new height paints one. A hidden tint is not drawn
-// until it shows.
-class PanelTint : public QQuickItem {
+// window-sized panel paints two small images, and a new height paints one.
+class PanelTint : public Pondwick::ShownItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape (the item's rectangle); half its height or more gives a capsule.
@@ -34,14 +33,10 @@ signals:
     void radiusChanged();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QSGNode *updateShownNode(QSGNode *old) override;
 
 private:
     qreal m_radius = 0;
-    // Hidden when asked for its picture: drawn once it shows.
-    bool m_drawsWhenShown = false;
 };
 
 } // namespace Pondwick

@@ -21,18 +21,12 @@ public:
 
 } // namespace
 
-ShownPaintedItem::ShownPaintedItem(QQuickItem *parent) : QQuickItem(parent)
+ShownPaintedItem::ShownPaintedItem(QQuickItem *parent) : ShownItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
-QSGNode *ShownPaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QSGNode *ShownPaintedItem::updateShownNode(QSGNode *old)
 {
-    if (!isVisible()) {
-        m_paintsWhenShown = true;
-        return old;
-    }
-    m_paintsWhenShown = false;
     const qreal scale = window()->effectiveDevicePixelRatio();
     const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
     if (pixels.isEmpty()) {
@@ -60,22 +54,6 @@ QSGNode *ShownPaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     node->image->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     node->image->setRect(QRectF(0, 0, pixels.width() / scale, pixels.height() / scale));
     return node;
-}
-
-void ShownPaintedItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void ShownPaintedItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged && value.boolValue && m_paintsWhenShown)
-        update();
-    else if (change == ItemDevicePixelRatioHasChanged)
-        update();
 }
 
 } // namespace Pondwick

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace Pondwick {
+
+// An item that draws its picture only while it is shown: a hidden one (itself or any item above it)
+// keeps its last picture and draws once it shows again, as Qt Quick asks every item for its
+// picture, shown or not, and the views keep many hidden items whose pictures are the size of the
+// window. A new size or screen scale asks for the picture again.
+// Derive as `public Pondwick::ShownItem`: QML's tools know a base class only by its full name.
+class ShownItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit ShownItem(QQuickItem *parent = nullptr);
+
+protected:
+    // The item's scene graph node, as updatePaintNode; asked only while the item is shown.
+    virtual QSGNode *updateShownNode(QSGNode *old) = 0;
+
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) final;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    // Hidden when asked for its picture: drawn once it shows.
+    bool m_drawsWhenShown = false;
+};
+
+} // namespace Pondwick
