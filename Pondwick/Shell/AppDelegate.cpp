@@ -24,12 +24,9 @@ AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, Q
       m_trayAvailability(std::make_unique<TrayAvailability>(m_services.trayIcons.isAvailable)),
       m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        m_engine = std::make_unique<QQmlEngine>();
-        QmlFactory::keepOffline(*m_engine);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         m_viewLoading =
-            std::make_unique<QQmlComponent>(m_engine.get(), SearchPanel::rootItemURL, QQmlComponent::Asynchronous);
-    }
+            std::make_unique<QQmlComponent>(&engine(), SearchPanel::rootItemURL, QQmlComponent::Asynchronous);
 }
 
 AppDelegate::~AppDelegate()
@@ -50,6 +47,15 @@ AppSettings &AppDelegate::settings()
     if (!m_settings)
         m_settings = std::make_unique<AppSettings>(m_environment.settingsStore, std::move(m_services.settings));
     return *m_settings;
+}
+
+QQmlEngine &AppDelegate::engine()
+{
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        QmlFactory::keepOffline(*m_engine);
+    }
+    return *m_engine;
 }
 
 AppModel &AppDelegate::model()
@@ -78,12 +84,8 @@ bool AppDelegate::finishLaunching()
     m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
     m_settingsPortal->watchSessionPortal();
 
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        QmlFactory::keepOffline(*m_engine);
-    }
     const bool hosted =
-        panel->hostRootItem(*m_engine, {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
+        panel->hostRootItem(engine(), {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
     m_viewLoading.reset();
     if (!hosted)
         return false;

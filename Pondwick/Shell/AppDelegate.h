@@ -2,10 +2,10 @@
 
 #include "Model/AppEnvironment.h"
 #include "Model/AppModel.h"
-#include "Settings/AppSettings.h"
 #include "Platform/DesktopPreferences.h"
 #include "Platform/SettingsPortal.h"
 #include "Platform/TrayAvailability.h"
+#include "Settings/AppSettings.h"
 #include "Settings/MenuTree.h"
 #include "Shell/LaunchRequest.h"
 #include "Shell/LinuxServices.h"
@@ -21,11 +21,10 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-
-#include <vector>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace Pondwick {
 
@@ -100,6 +99,8 @@ private:
     void giveWindowsIcon();
     // Starts loading the views the first search, pointer rest and menu bring.
     void loadLaterViews();
+    // The views' engine, made on first need.
+    QQmlEngine &engine();
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
