@@ -1,6 +1,7 @@
 #include "CurlHTTPTransport.h"
 
 #include "Async/SharedResult.h"
+#include "CurlLibrary.h"
 #include "FileError.h"
 #include "LocalFiles.h"
 #include "TemporaryDownloads.h"
@@ -120,15 +121,15 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
+            curl->easy_cleanup(easy);
+        if (headerList)
+            curl->slist_free_all(headerList);
     }
 
     // Fixed before the worker sees it.
-    CURL *easy = nullptr;
-    curl_slist *headerList = nullptr;
+    HTTPRequest request; // its body is the transfer's
+    bool decodes = true;
     UploadBody body;
-    std::chrono::milliseconds timeout{0};
     BodyKind bodyKind = BodyKind::memory;
     LocalFiles::Descriptor file;
     QString filePath;
@@ -142,6 +143,11 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
 
     // Worker thread, then read by the main thread once the end is posted.
     qint64 bodyOffset = 0;
+    // Worker thread, where the handle is made (only ever read elsewhere once the end is posted).
+    const CurlLibrary *curl = nullptr;
+    CURL *easy = nullptr;
+    curl_slist *headerList = nullptr;
+    std::chrono::milliseconds timeout{0};
     Clock::time_point lastActivity;
     QByteArray received;
     QByteArray pending; // for the file, not yet written
@@ -211,21 +217,15 @@ void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes);
 } // namespace
 
 // The worker thread and its curl multi handle; what it posts reaches the main thread through the
-// mailbox, which outlives the thread.
+// mailbox, which outlives the thread. The thread starts with the first exchange and loads libcurl
+// there, off the main thread and after the program's start.
 class CurlHTTPTransport::Engine {
 public:
-    Engine()
+    explicit Engine(QByteArray library) : m_library(std::move(library))
     {
-        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!initialised)
-            qFatal("libcurl could not start");
-        m_multi = curl_multi_init();
         m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (!m_multi || m_wake < 0)
-            qFatal("libcurl could not start");
-        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
-        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-        m_thread = std::thread([this] { run(); });
+        if (m_wake < 0)
+            qFatal("the transfer thread cannot be woken");
     }
 
     ~Engine()
@@ -235,8 +235,10 @@ public:
             m_stopping = true;
         }
         wake();
-        m_thread.join();
-        curl_multi_cleanup(m_multi);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_multi)
+            m_curl->multi_cleanup(m_multi);
         ::close(m_wake);
         for (const auto &transfer : std::exchange(m_pending, {})) {
             transfer->ended = true;
@@ -256,6 +258,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_starting.push_back(transfer);
         }
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
         wake();
     }
 
@@ -341,8 +345,8 @@ private:
         for (const auto &[easy, transfer] : m_running) {
             curl_off_t body = 0;
             long request = 0;
-            curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &body);
-            curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &request);
+            m_curl->easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &body);
+            m_curl->easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &request);
             total += body + request;
         }
         return total;
@@ -351,6 +355,19 @@ private:
     void run()
     {
         pthread_setname_np(pthread_self(), "pondwick-http");
+        QString failure;
+        m_curl = CurlLibrary::open(m_library, &failure);
+        if (m_curl) {
+            m_multi = m_curl->multi_init();
+            if (!m_multi)
+                failure = QStringLiteral("libcurl could not start");
+        }
+        if (!m_multi) {
+            refuseAll(failure);
+            return;
+        }
+        m_curl->multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+        m_curl->multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
         std::vector<std::shared_ptr<Transfer>> starting, cancelling;
         std::vector<pollfd> polled;
         int active = 0;
@@ -364,7 +381,7 @@ private:
             }
             for (const auto &transfer : starting) {
                 if (!transfer->cancelled)
-                    begin(transfer);
+                    launch(transfer);
             }
             for (const auto &transfer : cancelling)
                 drop(transfer);
@@ -374,10 +391,10 @@ private:
             // What is due now runs now; an upload's next part that an ended one starts is due at once.
             long curlTimeout = -1;
             for (int turn = 0; turn < 4; ++turn) {
-                curl_multi_timeout(m_multi, &curlTimeout);
+                m_curl->multi_timeout(m_multi, &curlTimeout);
                 if (curlTimeout != 0)
                     break;
-                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+                m_curl->multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
                 finishDone();
             }
 
@@ -452,7 +469,7 @@ private:
                 // segment, so the peer wakes once for it rather than once per frame; while they
                 // come quickly, holding the first frame back would cost more than it saves.
                 const bool corked = (mask & CURL_CSELECT_OUT) && m_windowWait.backingOff() && cork(entry.fd, true);
-                curl_multi_socket_action(m_multi, entry.fd, mask, &active);
+                m_curl->multi_socket_action(m_multi, entry.fd, mask, &active);
                 if (corked)
                     cork(entry.fd, false);
                 acted = true;
@@ -466,20 +483,45 @@ private:
                 // A stalled socket is looked at again now and then, in case its wait was not the peer's.
                 for (auto &[socket, state] : m_sockets)
                     state.stalled = false;
-                curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
+                m_curl->multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &active);
             }
             finishDone();
         }
         for (const auto &[easy, transfer] : std::exchange(m_running, {})) {
-            curl_multi_remove_handle(m_multi, easy);
-            curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+            m_curl->multi_remove_handle(m_multi, easy);
+            m_curl->easy_cleanup(std::exchange(transfer->easy, nullptr));
+        }
+    }
+
+    // Without libcurl every exchange ends at once, with the reason, until the transport goes.
+    void refuseAll(const QString &reason)
+    {
+        for (;;) {
+            std::vector<std::shared_ptr<Transfer>> starting;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    return;
+                std::swap(starting, m_starting);
+                m_cancelling.clear();
+            }
+            for (const auto &transfer : starting) {
+                transfer->sinkError = std::make_exception_ptr(TransportError(TransportError::Code::unknown, reason));
+                finish(transfer);
+            }
+            pollfd wakeUp{m_wake, POLLIN, 0};
+            if (::poll(&wakeUp, 1, -1) > 0) {
+                std::uint64_t count = 0;
+                while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
+                }
+            }
         }
     }
 
     void finishDone()
     {
         int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+        while (CURLMsg *message = m_curl->multi_info_read(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             const auto it = m_running.find(message->easy_handle);
@@ -488,12 +530,25 @@ private:
         }
     }
 
-    // Takes a transfer off the wire without an answer: its connection is closed.
+    // Makes the transfer's handle and puts it on the wire; a handle that cannot be made ends it.
+    void launch(const std::shared_ptr<Transfer> &transfer)
+    {
+        transfer->curl = m_curl;
+        try {
+            prepare(*transfer, transfer->request, transfer->decodes);
+        } catch (...) {
+            transfer->sinkError = std::current_exception();
+            finish(transfer);
+            return;
+        }
+        begin(transfer);
+    }
+
     void begin(const std::shared_ptr<Transfer> &transfer)
     {
         transfer->touch();
         m_running.emplace(transfer->easy, transfer);
-        curl_multi_add_handle(m_multi, transfer->easy);
+        m_curl->multi_add_handle(m_multi, transfer->easy);
         // A new stream on a shared connection has a window of its own.
         for (auto &[socket, state] : m_sockets)
             state.stalled = false;
@@ -503,8 +558,8 @@ private:
     {
         if (m_running.erase(transfer->easy) == 0)
             return;
-        curl_multi_remove_handle(m_multi, transfer->easy);
-        curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+        m_curl->multi_remove_handle(m_multi, transfer->easy);
+        m_curl->easy_cleanup(std::exchange(transfer->easy, nullptr));
     }
 
     void end(const std::shared_ptr<Transfer> &transfer, CURLcode result)
@@ -519,18 +574,24 @@ private:
             }
         }
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        m_curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         transfer->status = static_cast<int>(status);
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &transfer->osError);
+        m_curl->easy_getinfo(easy, CURLINFO_OS_ERRNO, &transfer->osError);
         if (result == CURLE_OK && transfer->reportsUpload) {
             curl_off_t sent = 0;
-            curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+            m_curl->easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
             reportUpload(transfer, sent, true);
         }
         if (result == CURLE_OK && transfer->follower && !transfer->cancelled && !transfer->sinkError &&
             followOn(transfer))
             return;
         drop(transfer);
+        finish(transfer);
+    }
+
+    // Hands the ended transfer back to the main thread.
+    void finish(const std::shared_ptr<Transfer> &transfer)
+    {
         post([transfer] {
             transfer->ended = true;
             if (!transfer->left)
@@ -550,7 +611,7 @@ private:
         if (!next)
             return false;
         drop(transfer);
-        curl_slist_free_all(std::exchange(transfer->headerList, nullptr));
+        m_curl->slist_free_all(std::exchange(transfer->headerList, nullptr));
         transfer->body = std::move(next->body);
         transfer->progressFrom = next->progressFrom;
         transfer->bodyOffset = 0;
@@ -578,8 +639,10 @@ private:
         bool stalled = false; // writable, yet curl sent nothing
     };
 
-    WindowWait m_windowWait; // worker thread
-    CURLM *m_multi = nullptr;
+    QByteArray m_library;
+    WindowWait m_windowWait;           // worker thread
+    const CurlLibrary *m_curl = nullptr; // worker thread, then read once it has ended
+    CURLM *m_multi = nullptr;          // worker thread, then read once it has ended
     int m_wake = -1;                                          // eventfd: the main thread has work for the worker
     std::unordered_map<curl_socket_t, SocketState> m_sockets; // worker thread
     std::mutex m_mutex;
@@ -630,7 +693,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     if (transfer->reportsDownload && length > 0 && transfer->throttle.allows()) {
         if (!transfer->expected) {
             curl_off_t announced = -1;
-            curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            transfer->curl->easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
             transfer->expected = announced > 0 ? std::optional<qint64>(announced) : std::nullopt;
         }
         const DownloadProgress progress{transfer->receivedCount, *transfer->expected};
@@ -723,7 +786,7 @@ TransportError transportError(const Transfer &transfer)
     }
     const QString detail = QString::fromUtf8(transfer.errorText);
     return TransportError(Code::unknown,
-                          detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(transfer.result)) : detail);
+                          detail.isEmpty() ? QString::fromUtf8(transfer.curl->easy_strerror(transfer.result)) : detail);
 }
 
 // A body shorter than its announced length was cut short (curl reports most such cases itself).
@@ -744,56 +807,57 @@ void checkComplete(const HTTPResponse &response, qint64 received, const QByteArr
 // A handle for the request; the body, if any, is the transfer's.
 void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes)
 {
-    CURL *easy = curl_easy_init();
+    const CurlLibrary &curl = *transfer.curl;
+    CURL *easy = curl.easy_init();
     if (!easy)
         throw TransportError(TransportError::Code::unknown);
     transfer.easy = easy;
     transfer.url = request.url;
     transfer.timeout = std::max(request.timeout, std::chrono::milliseconds(1));
     const QByteArray url = request.url.toEncoded();
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, sendBufferSize);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+    curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
+    curl.easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, sendBufferSize);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     {
         std::lock_guard lock(trustMutex);
         if (!trustedPem.isEmpty()) {
             curl_blob blob{trustedPem.data(), size_t(trustedPem.size()), CURL_BLOB_COPY};
-            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+            curl.easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         }
     }
 
     const QByteArray &method = request.method;
     const bool sendsBody = !transfer.body.isEmpty() || !(method == "GET" || method == "HEAD" || method == "DELETE");
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (sendsBody) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
-        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, onSeek);
-        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
+        curl.easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
+        curl.easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
+        curl.easy_setopt(easy, CURLOPT_READDATA, &transfer);
+        curl.easy_setopt(easy, CURLOPT_SEEKFUNCTION, onSeek);
+        curl.easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     } else if (method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
     if (transfer.reportsUpload) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     }
     if (decodes && !request.header("Accept-Encoding"))
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     // curl sets the length from the body; an empty field removes one of curl's own.
     bool namesType = false;
@@ -804,16 +868,16 @@ void prepare(Transfer &transfer, const HTTPRequest &request, bool decodes)
         namesType = namesType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
         namesAccept = namesAccept || name.compare("Accept", Qt::CaseInsensitive) == 0;
         const QByteArray field = value.isEmpty() ? name + ';' : name + ": " + value;
-        transfer.headerList = curl_slist_append(transfer.headerList, field.constData());
+        transfer.headerList = curl.slist_append(transfer.headerList, field.constData());
     }
     // No "Expect: 100-continue" wait before a body, no "Accept: */*" unless asked, and no form type
     // for a body without a type.
-    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    transfer.headerList = curl.slist_append(transfer.headerList, "Expect:");
     if (!namesAccept)
-        transfer.headerList = curl_slist_append(transfer.headerList, "Accept:");
+        transfer.headerList = curl.slist_append(transfer.headerList, "Accept:");
     if (sendsBody && !namesType)
-        transfer.headerList = curl_slist_append(transfer.headerList, "Content-Type:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+        transfer.headerList = curl.slist_append(transfer.headerList, "Content-Type:");
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
 }
 
 // One request on the wire. Returns the HTTP answer; throws TransportError below HTTP,
@@ -822,7 +886,8 @@ QCoro::Task<HTTPResponse> exchange(std::weak_ptr<CurlHTTPTransport::Engine> engi
                                    HTTPRequest request, bool decodes, std::stop_token token)
 {
     throwIfCancelled(token);
-    prepare(*transfer, request, decodes);
+    transfer->request = request;
+    transfer->decodes = decodes;
     transfer->token = token;
     {
         const auto running = engine.lock();
@@ -892,8 +957,8 @@ private:
 
 } // namespace
 
-CurlHTTPTransport::CurlHTTPTransport(QString downloadFolder)
-    : m_engine(std::make_shared<Engine>()), m_downloadFolder(std::move(downloadFolder))
+CurlHTTPTransport::CurlHTTPTransport(QString downloadFolder, QByteArray library)
+    : m_engine(std::make_shared<Engine>(std::move(library))), m_downloadFolder(std::move(downloadFolder))
 {
 }
 

@@ -15,12 +15,17 @@ namespace Pondwick {
 // transport is destroyed end with TransportError::Code::cancelled.
 class CurlHTTPTransport : public HTTPTransport {
 public:
-    // Temporary downloads go into downloadFolder, created private to the user when missing.
-    explicit CurlHTTPTransport(QString downloadFolder = defaultDownloadFolder());
+    // Temporary downloads go into downloadFolder, created private to the user when missing. libcurl
+    // is loaded (by the dynamic loader's name for it) when the first exchange starts; without it,
+    // every exchange fails with the reason.
+    explicit CurlHTTPTransport(QString downloadFolder = defaultDownloadFolder(),
+                               QByteArray library = standardLibrary);
     ~CurlHTTPTransport() override;
 
     CurlHTTPTransport(const CurlHTTPTransport &) = delete;
     CurlHTTPTransport &operator=(const CurlHTTPTransport &) = delete;
+
+    static constexpr const char *standardLibrary = "libcurl.so.4";
 
     // A private folder in the user's cache folder.
     static QString defaultDownloadFolder();

@@ -199,6 +199,8 @@ private slots:
     void cancellation();
     void transportDestroyedWhileRunning_data();
     void transportDestroyedWhileRunning();
+    void withoutLibcurl_data();
+    void withoutLibcurl();
     void downloadProgress_data();
     void downloadProgress();
     void uploadProgress_data();
@@ -573,6 +575,33 @@ void TransportTest::transportDestroyedWhileRunning()
     Test::spin(100ms);
     m_transport.reset();
     QCOMPARE(transportCode(failureOf(std::move(running))), std::optional(TransportError::Code::cancelled));
+    QCOMPARE(filesIn(downloads()), QStringList());
+}
+
+void TransportTest::withoutLibcurl_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("send") << int(sendOp);
+    QTest::newRow("download") << int(downloadOp);
+    QTest::newRow("upload") << int(uploadOp);
+}
+
+// A system without libcurl fails each exchange with the reason, again and again, and sends nothing;
+// the program goes on running.
+void TransportTest::withoutLibcurl()
+{
+    QFETCH(int, operation);
+    const auto op = Operation(operation);
+    m_server->respond(methodOf(op), "/media", FakeResponse::text(200, "never"));
+    HTTPRequest request(m_server->url("/media"), methodOf(op));
+    request.body = op == uploadOp ? pattern(10) : QByteArray();
+    CurlHTTPTransport transport(downloads(), "libcurl-not-installed.so.4");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto error = failureOf(perform(transport, op, request, Recorded{}, {}));
+        QCOMPARE(transportCode(error), std::optional(TransportError::Code::unknown));
+        QVERIFY2(errorDescription(error).contains(u"libcurl-not-installed.so.4"), qPrintable(errorDescription(error)));
+    }
+    QCOMPARE(m_server->requests().size(), 0);
     QCOMPARE(filesIn(downloads()), QStringList());
 }
 
