@@ -35,6 +35,7 @@ private slots:
     void stretchedPaintingInAWindowIsItsImage();
     void tintLayersAreItsPainting_data();
     void tintLayersAreItsPainting();
+    void imageMadeAheadIsTheOneFound();
     void hiddenPaintingShowsAsIfAlwaysShown_data();
     void hiddenPaintingShowsAsIfAlwaysShown();
     void truncatedTextHelp();
@@ -369,6 +370,34 @@ void KitRenderingTest::tintLayersAreItsPainting()
         const QString difference = firstDifference(over(ground, layers), expected, 2);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+}
+
+void KitRenderingTest::imageMadeAheadIsTheOneFound()
+{
+    // Asked for ahead twice, then at the frame: made once, on another thread, and found made.
+    ImageCache cache(2);
+    QImage image(4, 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    std::atomic<int> made{0};
+    std::atomic<bool> onThisThread{false};
+    QThread *const thisThread = QThread::currentThread();
+    auto make = [&] {
+        ++made;
+        onThisThread = onThisThread || QThread::currentThread() == thisThread;
+        return image;
+    };
+    auto never = [] { return QImage(); };
+    cache.prepare({680, 78, 1}, make);
+    cache.prepare({680, 78, 1}, make);
+    QCOMPARE(cache.get({680, 78, 1}, never), image);
+    QCOMPARE(cache.get({680, 78, 1}, never), image);
+    QCOMPARE(made.load(), 1);
+    QVERIFY(!onThisThread);
+    // Kept ones are not made again ahead; another key is made at once where it is asked for.
+    cache.prepare({680, 78, 1}, make);
+    const QImage other = image.mirrored();
+    QCOMPARE(cache.get({680, 79, 1}, [&] { return other; }), other);
+    QCOMPARE(made.load(), 1);
 }
 
 void KitRenderingTest::hiddenPaintingShowsAsIfAlwaysShown_data()

@@ -2,6 +2,7 @@
 
 #include "Window/Kit/BrandGradient.h"
 #include "Window/Kit/RoundedShape.h"
+#include "Window/Kit/StretchedImage.h"
 #include "Window/Kit/WindowStyle.h"
 
 #include <QPainter>
@@ -33,6 +34,18 @@ QImage renderGlow(const QSizeF &size, qreal scale)
     RoundedShape::blur(glow, glowBlurRadius / 2 * scale);
     glow.setDevicePixelRatio(scale);
     return glow;
+}
+
+// The blurred glow at full strength, by size and scale: fields of one size share it.
+ImageCache &glows()
+{
+    static ImageCache cache(4);
+    return cache;
+}
+
+ImageCache::Key glowKey(const QSizeF &size, qreal scale)
+{
+    return {size.width(), size.height(), scale};
 }
 
 } // namespace
@@ -98,15 +111,21 @@ void FieldTint::paint(QPainter *painter)
     fill.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.28f));
     painter->fillRect(rect, fill);
 
-    if (m_glow.size() != (size() * scale).toSize() || m_glow.devicePixelRatio() != scale)
-        m_glow = renderGlow(size(), scale);
+    const QSizeF size = this->size();
+    const QImage glow = glows().get(glowKey(size, scale), [&] { return renderGlow(size, scale); });
     painter->save();
     painter->setOpacity(m_glowOpacity);
-    painter->drawImage(QPointF(0, 0), m_glow);
+    painter->drawImage(QPointF(0, 0), glow);
     painter->restore();
 
     painter->setClipping(false);
     BrandGradient::strokeInside(painter, rect, capsule, m_borderOpacity);
+}
+
+void FieldTint::prepareShown(qreal scale)
+{
+    const QSizeF size = this->size();
+    glows().prepare(glowKey(size, scale), [size, scale] { return renderGlow(size, scale); });
 }
 
 } // namespace Pondwick

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QParallelAnimationGroup>
 #include "Window/Kit/ShownPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
@@ -37,12 +36,14 @@ signals:
     void glowOpacityChanged();
     void borderOpacityChanged();
 
+protected:
+    void prepareShown(qreal scale) override;
+
 private:
     bool m_isSearching = false;
     QParallelAnimationGroup *m_change;
     qreal m_glowOpacity = 0.24;
     qreal m_borderOpacity = 0.4;
-    QImage m_glow; // the blurred glow at full strength, for the current size
 };
 
 } // namespace Pondwick

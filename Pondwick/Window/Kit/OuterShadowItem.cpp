@@ -54,11 +54,46 @@ QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale
 }
 
 // The blurred images of the last few shapes.
-QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale, const QRectF &shape)
+ImageCache &layerCache()
 {
     static ImageCache cache(8);
-    return cache.get({size.width(), size.height(), radius, margin, scale},
-                     [&] { return renderLayers(size, RoundedShape::path(shape, radius), scale); });
+    return cache;
+}
+
+ImageCache::Key layersKey(const QSizeF &size, qreal radius, qreal margin, qreal scale)
+{
+    return {size.width(), size.height(), radius, margin, scale};
+}
+
+std::function<QImage()> layersMaker(const QSizeF &size, qreal radius, qreal scale, const QRectF &shape)
+{
+    return [=] { return renderLayers(size, RoundedShape::path(shape, radius), scale); };
+}
+
+QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale, const QRectF &shape)
+{
+    return layerCache().get(layersKey(size, radius, margin, scale), layersMaker(size, radius, scale, shape));
+}
+
+// Between the rounded corners, rows (and columns) beyond the blur's reach of either end are all
+// alike: a large shadow is drawn smaller by a whole number of pixels each way, and one row and one
+// column of it stand for those left out.
+struct Plan {
+    QRectF shape;
+    Stretch across;
+    Stretch down;
+    QSizeF smaller;
+    QRectF smallerShape;
+};
+
+Plan planOf(const QSizeF &size, qreal radius, qreal margin, qreal scale)
+{
+    const QRectF shape = QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
+    const qreal corner = std::clamp<qreal>(radius, 0, std::min(shape.width(), shape.height()) / 2);
+    const Stretch across(shape.left() + corner + blurReach, shape.right() - corner - blurReach, scale);
+    const Stretch down(shape.top() + corner + lowestShadow + blurReach, shape.bottom() - corner - blurReach, scale);
+    return {shape, across, down, QSizeF(size.width() - across.dropped, size.height() - down.dropped),
+            shape.adjusted(0, 0, -across.dropped, -down.dropped)};
 }
 
 } // namespace
@@ -73,6 +108,7 @@ void OuterShadowItem::setRadius(qreal radius)
         return;
     m_radius = radius;
     emit radiusChanged();
+    prepareIfShown();
     update();
 }
 
@@ -82,30 +118,33 @@ void OuterShadowItem::setMargin(qreal margin)
         return;
     m_margin = margin;
     emit marginChanged();
+    prepareIfShown();
     update();
 }
 
 StretchedImage OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
     const QSize pixels = (size * scale).toSize();
-    const QRectF shape = QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
-    if (pixels.isEmpty() || shape.isEmpty()) {
+    const Plan plan = planOf(size, radius, margin, scale);
+    if (pixels.isEmpty() || plan.shape.isEmpty()) {
         QImage empty(pixels, QImage::Format_ARGB32_Premultiplied);
         empty.fill(Qt::transparent);
         return {empty};
     }
-    // Between the rounded corners, rows (and columns) beyond the blur's reach of either end are all
-    // alike: a large shadow is drawn smaller by a whole number of pixels each way, and one row and
-    // one column of it stand for those left out.
-    const qreal corner = std::clamp<qreal>(radius, 0, std::min(shape.width(), shape.height()) / 2);
-    const Stretch across(shape.left() + corner + blurReach, shape.right() - corner - blurReach, scale);
-    const Stretch down(shape.top() + corner + lowestShadow + blurReach, shape.bottom() - corner - blurReach, scale);
-    const QSizeF smaller(size.width() - across.dropped, size.height() - down.dropped);
-    const QImage drawn =
-        cachedLayers(smaller, radius, margin, scale, shape.adjusted(0, 0, -across.dropped, -down.dropped));
+    const QImage drawn = cachedLayers(plan.smaller, radius, margin, scale, plan.smallerShape);
+    const Stretch &across = plan.across;
+    const Stretch &down = plan.down;
     if (drawn.width() + across.skipped != pixels.width() || drawn.height() + down.skipped != pixels.height())
-        return {cachedLayers(size, radius, margin, scale, shape)};
+        return {cachedLayers(size, radius, margin, scale, plan.shape)};
     return {drawn, across.repeated, across.skipped, down.repeated, down.skipped};
+}
+
+void OuterShadowItem::prepareShown(qreal scale)
+{
+    const Plan plan = planOf(size(), m_radius, m_margin, scale);
+    if (!size().isEmpty() && !plan.shape.isEmpty())
+        layerCache().prepare(layersKey(plan.smaller, m_radius, m_margin, scale),
+                             layersMaker(plan.smaller, m_radius, scale, plan.smallerShape));
 }
 
 QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, qreal scale)

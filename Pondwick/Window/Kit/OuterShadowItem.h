@@ -40,6 +40,7 @@ signals:
 
 protected:
     QSGNode *updateShownNode(QSGNode *old) override;
+    void prepareShown(qreal scale) override;
 
 private:
     qreal m_radius = 0;

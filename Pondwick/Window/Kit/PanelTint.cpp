@@ -58,38 +58,85 @@ void PanelTint::setRadius(qreal radius)
         return;
     m_radius = radius;
     emit radiusChanged();
+    prepareIfShown();
     update();
 }
 
-std::array<StretchedImage, 2> PanelTint::layers(const QSizeF &size, qreal radius, qreal scale)
+namespace {
+
+// The two layers' images of the last few sizes, and how each is made.
+struct Layer {
+    ImageCache cache{8};
+    void (*paint)(QPainter &, const QSizeF &, qreal);
+
+    ImageCache::Key key(const QSizeF &drawn, qreal corner, qreal scale) const
+    {
+        return {drawn.width(), drawn.height(), corner, scale};
+    }
+    std::function<QImage()> maker(const QSizeF &drawn, qreal corner, qreal scale) const
+    {
+        return [paint = paint, drawn, corner, scale] {
+            return painted(drawn, scale, [&](QPainter &painter) { paint(painter, drawn, corner); });
+        };
+    }
+    QImage get(const QSizeF &drawn, qreal corner, qreal scale)
+    {
+        return cache.get(key(drawn, corner, scale), maker(drawn, corner, scale));
+    }
+};
+
+Layer &gradients()
 {
-    static ImageCache gradients(8);
-    static ImageCache edges(8);
+    static Layer layer{.paint = paintGradient};
+    return layer;
+}
+
+Layer &edges()
+{
+    static Layer layer{.paint = paintEdge};
+    return layer;
+}
+
+// Between the corners (and a point more), every column of the gradient is alike, and every row of the edge.
+struct Plan {
+    qreal corner;
+    Stretch across;
+    Stretch down;
+    QSizeF narrow; // of the gradient
+    QSizeF low;    // of the edge
+};
+
+Plan planOf(const QSizeF &size, qreal radius, qreal scale)
+{
     const qreal corner = cornerOf(size, radius);
-    const int width = int(std::ceil(size.width() * scale));
-    const int height = int(std::ceil(size.height() * scale));
-    // Between the corners (and a point more), every column of the gradient is alike, and every row of the edge.
     const Stretch across(corner, size.width() - corner - 1, scale);
     const Stretch down(corner, size.height() - corner - 1, scale);
-    const QSizeF narrow(size.width() - across.dropped, size.height());
-    const QSizeF low(size.width(), size.height() - down.dropped);
-    auto gradient = [&](const QSizeF &drawn) {
-        return gradients.get({drawn.width(), drawn.height(), corner, scale}, [&] {
-            return painted(drawn, scale, [&](QPainter &painter) { paintGradient(painter, drawn, corner); });
-        });
-    };
-    auto edge = [&](const QSizeF &drawn) {
-        return edges.get({drawn.width(), drawn.height(), corner, scale}, [&] {
-            return painted(drawn, scale, [&](QPainter &painter) { paintEdge(painter, drawn, corner); });
-        });
-    };
-    StretchedImage fill{gradient(narrow), across.repeated, across.skipped};
-    if (fill.fullSize() != QSize(width, height))
-        fill = {gradient(size)};
-    StretchedImage outline{edge(low), 0, 0, down.repeated, down.skipped};
-    if (outline.fullSize() != QSize(width, height))
-        outline = {edge(size)};
+    return {corner, across, down, QSizeF(size.width() - across.dropped, size.height()),
+            QSizeF(size.width(), size.height() - down.dropped)};
+}
+
+} // namespace
+
+std::array<StretchedImage, 2> PanelTint::layers(const QSizeF &size, qreal radius, qreal scale)
+{
+    const Plan plan = planOf(size, radius, scale);
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    StretchedImage fill{gradients().get(plan.narrow, plan.corner, scale), plan.across.repeated, plan.across.skipped};
+    if (fill.fullSize() != pixels)
+        fill = {gradients().get(size, plan.corner, scale)};
+    StretchedImage outline{edges().get(plan.low, plan.corner, scale), 0, 0, plan.down.repeated, plan.down.skipped};
+    if (outline.fullSize() != pixels)
+        outline = {edges().get(size, plan.corner, scale)};
     return {fill, outline};
+}
+
+void PanelTint::prepareShown(qreal scale)
+{
+    if (width() * scale < 1 || height() * scale < 1)
+        return;
+    const Plan plan = planOf(size(), m_radius, scale);
+    for (auto [layer, drawn] : {std::pair{&gradients(), plan.narrow}, std::pair{&edges(), plan.low}})
+        layer->cache.prepare(layer->key(drawn, plan.corner, scale), layer->maker(drawn, plan.corner, scale));
 }
 
 QImage PanelTint::render(const QSizeF &size, qreal radius, qreal scale)

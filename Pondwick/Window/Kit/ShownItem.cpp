@@ -1,5 +1,7 @@
 #include "Window/Kit/ShownItem.h"
 
+#include <QQuickWindow>
+
 namespace Pondwick {
 
 ShownItem::ShownItem(QQuickItem *parent) : QQuickItem(parent)
@@ -18,13 +20,24 @@ QSGNode *ShownItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 void ShownItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size()) {
+        prepareIfShown();
         update();
+    }
+}
+
+void ShownItem::prepareIfShown()
+{
+    if (window() && isVisible() && width() > 0 && height() > 0)
+        prepareShown(window()->effectiveDevicePixelRatio());
 }
 
 void ShownItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    if ((change == ItemVisibleHasChanged && value.boolValue) || change == ItemDevicePixelRatioHasChanged ||
+        (change == ItemSceneChange && value.window))
+        prepareIfShown();
     if ((change == ItemVisibleHasChanged && value.boolValue && m_drawsWhenShown) ||
         change == ItemDevicePixelRatioHasChanged)
         update();

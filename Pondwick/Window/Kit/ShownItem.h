@@ -20,6 +20,12 @@ public:
 protected:
     // The item's scene graph node, as updatePaintNode; asked only while the item is shown.
     virtual QSGNode *updateShownNode(QSGNode *old) = 0;
+    // Starts making the picture for the present size at `scale` ahead of the frame, on other
+    // threads, where the item can (see ImageCache::prepare); asked when the item shows, and when
+    // its size or screen scale changes while it is shown.
+    virtual void prepareShown(qreal scale) { Q_UNUSED(scale); }
+    // For a change of what the picture shows: prepareShown, if the item is shown.
+    void prepareIfShown();
 
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) final;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;

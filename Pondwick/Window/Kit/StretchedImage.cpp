@@ -1,6 +1,8 @@
 #include "Window/Kit/StretchedImage.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QSGImageNode>
 #include <QSGTexture>
 
@@ -26,20 +28,70 @@ QImage StretchedImage::full() const
     return layer;
 }
 
-QImage ImageCache::get(const std::vector<qreal> &key, const std::function<QImage()> &make)
+namespace {
+
+template<typename Entries> auto entryOf(Entries &entries, const ImageCache::Key &key)
 {
-    const QMutexLocker locked(&m_lock);
-    const auto found =
-        std::find_if(m_images.begin(), m_images.end(), [&](const auto &entry) { return entry.first == key; });
-    if (found != m_images.end()) {
-        std::rotate(m_images.begin(), found, found + 1);
-        return m_images.front().second;
+    return std::find_if(entries.begin(), entries.end(), [&](const auto &entry) { return entry.first == key; });
+}
+
+} // namespace
+
+QImage ImageCache::get(const Key &key, const std::function<QImage()> &make)
+{
+    std::shared_future<QImage> making;
+    {
+        const QMutexLocker locked(&m_lock);
+        const auto found = entryOf(m_images, key);
+        if (found != m_images.end()) {
+            std::rotate(m_images.begin(), found, found + 1);
+            return m_images.front().second;
+        }
+        const auto started = entryOf(m_making, key);
+        if (started != m_making.end())
+            making = started->second;
     }
+    if (making.valid())
+        return making.get();
     QImage image = make();
+    const QMutexLocker locked(&m_lock);
+    keep(key, image);
+    return image;
+}
+
+void ImageCache::prepare(const Key &key, std::function<QImage()> make)
+{
+    // Two threads: more only contend with the window's own making for memory. The pool's threads
+    // are waited for when the application ends, before any cache goes.
+    static QThreadPool *const painters = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+        return pool;
+    }();
+    const QMutexLocker locked(&m_lock);
+    if (entryOf(m_images, key) != m_images.end() || entryOf(m_making, key) != m_making.end())
+        return;
+    auto made = std::make_shared<std::promise<QImage>>();
+    m_making.emplace_back(key, made->get_future().share());
+    painters->start([this, key, make = std::move(make), made] {
+        const QImage image = make();
+        {
+            const QMutexLocker locked(&m_lock);
+            m_making.erase(entryOf(m_making, key));
+            keep(key, image);
+        }
+        made->set_value(image);
+    });
+}
+
+void ImageCache::keep(const Key &key, const QImage &image)
+{
+    const auto found = entryOf(m_images, key);
+    if (found != m_images.end())
+        m_images.erase(found);
     if (m_images.size() == m_kept)
         m_images.pop_back();
     m_images.insert(m_images.begin(), {key, image});
-    return image;
 }
 
 Stretch::Stretch(qreal from, qreal to, qreal scale)

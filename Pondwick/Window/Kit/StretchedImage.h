@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -46,13 +47,22 @@ struct Stretch {
 // one kind share one, and one that grows or shrinks between its ends keeps its own. Any thread.
 class ImageCache {
 public:
+    using Key = std::vector<qreal>;
+
     explicit ImageCache(std::size_t kept) : m_kept(kept) {}
-    QImage get(const std::vector<qreal> &key, const std::function<QImage()> &make);
+    // The image of `key`: the one kept, the one being made ahead (waited for), or made now.
+    QImage get(const Key &key, const std::function<QImage()> &make);
+    // Starts making the image of `key` on the thread pool, unless it is kept or under way, so that
+    // the frame that needs it finds it made. `make` paints into images only.
+    void prepare(const Key &key, std::function<QImage()> make);
 
 private:
+    void keep(const Key &key, const QImage &image); // under m_lock
+
     QMutex m_lock;
     std::size_t m_kept;
-    std::vector<std::pair<std::vector<qreal>, QImage>> m_images; // the last used first
+    std::vector<std::pair<Key, QImage>> m_images; // the last used first
+    std::vector<std::pair<Key, std::shared_future<QImage>>> m_making;
 };
 
 // A stretched image drawn as nine image nodes over one texture, which the node owns: made, changed
