@@ -4,7 +4,10 @@
 #include <QIcon>
 #include <QQuickWindow>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
+
+#include <thread>
 
 namespace Pondwick::ApplicationSetup {
 
@@ -24,6 +27,9 @@ bool beforeApplication()
     }
     // Drawn without a GPU: the window is small, and it works on every machine.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Fontconfig reads its configuration and font caches when the window first lays out text, on
+    // the main thread (10-20 ms); read here on a thread of its own, they are ready by then.
+    std::thread([] { FcInit(); }).detach();
     return true;
 }
 
