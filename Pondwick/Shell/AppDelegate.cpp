@@ -96,6 +96,9 @@ bool AppDelegate::finishLaunching()
         panel, &QQuickWindow::frameSwapped, this,
         [this, firstFrame] {
             disconnect(*firstFrame);
+            // Registering the shortcut reads the keyboard's layout from the X server twice (6-9 ms
+            // of waiting); the window shows at launch anyway, so that waits for its first frame.
+            settings().applyShortcut();
             giveWindowsIcon();
             loadLaterViews();
         },
@@ -105,7 +108,6 @@ bool AppDelegate::finishLaunching()
         return false;
 
     installCallbacks();
-    settings().applyShortcut();
     updateStatusItem();
     m_panelController->showWhenDue();
     if (!m_filesBeforeLaunch.isEmpty()) {
