@@ -16,8 +16,9 @@ namespace {
 constexpr qreal glowBlurRadius = 14;
 
 // The brand gradient, faded out over the upper 45 % of the height and blurred.
-QImage renderGlow(const QSizeF &size, qreal scale)
+QImage renderGlow(qreal width, qreal height, qreal scale)
 {
+    const QSizeF size(width, height);
     QImage glow((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     glow.fill(Qt::transparent);
     if (glow.isNull())
@@ -37,15 +38,10 @@ QImage renderGlow(const QSizeF &size, qreal scale)
 }
 
 // The blurred glow at full strength, by size and scale: fields of one size share it.
-ImageCache &glows()
+ImageRecipe<qreal, qreal, qreal> &glows()
 {
-    static ImageCache cache(4);
-    return cache;
-}
-
-ImageCache::Key glowKey(const QSizeF &size, qreal scale)
-{
-    return {size.width(), size.height(), scale};
+    static ImageRecipe<qreal, qreal, qreal> recipe(4, renderGlow);
+    return recipe;
 }
 
 } // namespace
@@ -111,8 +107,7 @@ void FieldTint::paint(QPainter *painter)
     fill.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.28f));
     painter->fillRect(rect, fill);
 
-    const QSizeF size = this->size();
-    const QImage glow = glows().get(glowKey(size, scale), [&] { return renderGlow(size, scale); });
+    const QImage glow = glows().get(width(), height(), scale);
     painter->save();
     painter->setOpacity(m_glowOpacity);
     painter->drawImage(QPointF(0, 0), glow);
@@ -124,8 +119,7 @@ void FieldTint::paint(QPainter *painter)
 
 void FieldTint::prepareShown(qreal scale)
 {
-    const QSizeF size = this->size();
-    glows().prepare(glowKey(size, scale), [size, scale] { return renderGlow(size, scale); });
+    glows().prepare(width(), height(), scale);
 }
 
 } // namespace Pondwick

@@ -53,26 +53,24 @@ QImage renderLayers(const QSizeF &size, const QPainterPath &outline, qreal scale
     return layer;
 }
 
+// The shape: the area less `margin` on every side.
+QRectF shapeIn(const QSizeF &size, qreal margin)
+{
+    return QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
+}
+
+// The shadow of the shape of `radius` in a `width` by `height` area.
+QImage renderShadow(qreal width, qreal height, qreal radius, qreal margin, qreal scale)
+{
+    const QSizeF size(width, height);
+    return renderLayers(size, RoundedShape::path(shapeIn(size, margin), radius), scale);
+}
+
 // The blurred images of the last few shapes.
-ImageCache &layerCache()
+ImageRecipe<qreal, qreal, qreal, qreal, qreal> &shadowImages()
 {
-    static ImageCache cache(8);
-    return cache;
-}
-
-ImageCache::Key layersKey(const QSizeF &size, qreal radius, qreal margin, qreal scale)
-{
-    return {size.width(), size.height(), radius, margin, scale};
-}
-
-std::function<QImage()> layersMaker(const QSizeF &size, qreal radius, qreal scale, const QRectF &shape)
-{
-    return [=] { return renderLayers(size, RoundedShape::path(shape, radius), scale); };
-}
-
-QImage cachedLayers(const QSizeF &size, qreal radius, qreal margin, qreal scale, const QRectF &shape)
-{
-    return layerCache().get(layersKey(size, radius, margin, scale), layersMaker(size, radius, scale, shape));
+    static ImageRecipe<qreal, qreal, qreal, qreal, qreal> recipe(8, renderShadow);
+    return recipe;
 }
 
 // Between the rounded corners, rows (and columns) beyond the blur's reach of either end are all
@@ -83,17 +81,15 @@ struct Plan {
     Stretch across;
     Stretch down;
     QSizeF smaller;
-    QRectF smallerShape;
 };
 
 Plan planOf(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
-    const QRectF shape = QRectF(QPointF(), size).adjusted(margin, margin, -margin, -margin);
+    const QRectF shape = shapeIn(size, margin);
     const qreal corner = std::clamp<qreal>(radius, 0, std::min(shape.width(), shape.height()) / 2);
     const Stretch across(shape.left() + corner + blurReach, shape.right() - corner - blurReach, scale);
     const Stretch down(shape.top() + corner + lowestShadow + blurReach, shape.bottom() - corner - blurReach, scale);
-    return {shape, across, down, QSizeF(size.width() - across.dropped, size.height() - down.dropped),
-            shape.adjusted(0, 0, -across.dropped, -down.dropped)};
+    return {shape, across, down, QSizeF(size.width() - across.dropped, size.height() - down.dropped)};
 }
 
 } // namespace
@@ -131,20 +127,19 @@ StretchedImage OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal m
         empty.fill(Qt::transparent);
         return {empty};
     }
-    const QImage drawn = cachedLayers(plan.smaller, radius, margin, scale, plan.smallerShape);
+    const QImage drawn = shadowImages().get(plan.smaller.width(), plan.smaller.height(), radius, margin, scale);
     const Stretch &across = plan.across;
     const Stretch &down = plan.down;
     if (drawn.width() + across.skipped != pixels.width() || drawn.height() + down.skipped != pixels.height())
-        return {cachedLayers(size, radius, margin, scale, plan.shape)};
+        return {shadowImages().get(size.width(), size.height(), radius, margin, scale)};
     return {drawn, across.repeated, across.skipped, down.repeated, down.skipped};
 }
 
 void OuterShadowItem::prepareShown(qreal scale)
 {
     const Plan plan = planOf(size(), m_radius, m_margin, scale);
-    if (!size().isEmpty() && !plan.shape.isEmpty())
-        layerCache().prepare(layersKey(plan.smaller, m_radius, m_margin, scale),
-                             layersMaker(plan.smaller, m_radius, scale, plan.smallerShape));
+    if (!plan.shape.isEmpty())
+        shadowImages().prepare(plan.smaller.width(), plan.smaller.height(), m_radius, m_margin, scale);
 }
 
 QImage OuterShadowItem::render(const QSizeF &size, qreal radius, qreal margin, qreal scale)

@@ -64,36 +64,26 @@ void PanelTint::setRadius(qreal radius)
 
 namespace {
 
-// The two layers' images of the last few sizes, and how each is made.
-struct Layer {
-    ImageCache cache{8};
-    void (*paint)(QPainter &, const QSizeF &, qreal);
+// A layer of `width` by `height` points with corners of `corner`, at `scale`.
+template<void (*paint)(QPainter &, const QSizeF &, qreal)>
+QImage paintedLayer(qreal width, qreal height, qreal corner, qreal scale)
+{
+    const QSizeF size(width, height);
+    return painted(size, scale, [&](QPainter &painter) { paint(painter, size, corner); });
+}
 
-    ImageCache::Key key(const QSizeF &drawn, qreal corner, qreal scale) const
-    {
-        return {drawn.width(), drawn.height(), corner, scale};
-    }
-    std::function<QImage()> maker(const QSizeF &drawn, qreal corner, qreal scale) const
-    {
-        return [paint = paint, drawn, corner, scale] {
-            return painted(drawn, scale, [&](QPainter &painter) { paint(painter, drawn, corner); });
-        };
-    }
-    QImage get(const QSizeF &drawn, qreal corner, qreal scale)
-    {
-        return cache.get(key(drawn, corner, scale), maker(drawn, corner, scale));
-    }
-};
+// The two layers' images of the last few sizes.
+using Layer = ImageRecipe<qreal, qreal, qreal, qreal>;
 
 Layer &gradients()
 {
-    static Layer layer{.paint = paintGradient};
+    static Layer layer(8, paintedLayer<paintGradient>);
     return layer;
 }
 
 Layer &edges()
 {
-    static Layer layer{.paint = paintEdge};
+    static Layer layer(8, paintedLayer<paintEdge>);
     return layer;
 }
 
@@ -121,12 +111,14 @@ std::array<StretchedImage, 2> PanelTint::layers(const QSizeF &size, qreal radius
 {
     const Plan plan = planOf(size, radius, scale);
     const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
-    StretchedImage fill{gradients().get(plan.narrow, plan.corner, scale), plan.across.repeated, plan.across.skipped};
+    StretchedImage fill{gradients().get(plan.narrow.width(), plan.narrow.height(), plan.corner, scale),
+                        plan.across.repeated, plan.across.skipped};
     if (fill.fullSize() != pixels)
-        fill = {gradients().get(size, plan.corner, scale)};
-    StretchedImage outline{edges().get(plan.low, plan.corner, scale), 0, 0, plan.down.repeated, plan.down.skipped};
+        fill = {gradients().get(size.width(), size.height(), plan.corner, scale)};
+    StretchedImage outline{edges().get(plan.low.width(), plan.low.height(), plan.corner, scale), 0, 0,
+                           plan.down.repeated, plan.down.skipped};
     if (outline.fullSize() != pixels)
-        outline = {edges().get(size, plan.corner, scale)};
+        outline = {edges().get(size.width(), size.height(), plan.corner, scale)};
     return {fill, outline};
 }
 
@@ -135,8 +127,8 @@ void PanelTint::prepareShown(qreal scale)
     if (width() * scale < 1 || height() * scale < 1)
         return;
     const Plan plan = planOf(size(), m_radius, scale);
-    for (auto [layer, drawn] : {std::pair{&gradients(), plan.narrow}, std::pair{&edges(), plan.low}})
-        layer->cache.prepare(layer->key(drawn, plan.corner, scale), layer->maker(drawn, plan.corner, scale));
+    gradients().prepare(plan.narrow.width(), plan.narrow.height(), plan.corner, scale);
+    edges().prepare(plan.low.width(), plan.low.height(), plan.corner, scale);
 }
 
 QImage PanelTint::render(const QSizeF &size, qreal radius, qreal scale)

@@ -65,6 +65,28 @@ private:
     std::vector<std::pair<Key, std::shared_future<QImage>>> m_making;
 };
 
+// Images made by one function of a few numbers (sizes in points, radii, the screen's scale) and kept
+// by those same numbers, so that the image asked for at the frame and the one made ahead agree.
+template<typename... Numbers> class ImageRecipe {
+public:
+    using Make = QImage (*)(Numbers...);
+
+    ImageRecipe(std::size_t kept, Make make) : m_cache(kept), m_make(make) {}
+
+    QImage get(Numbers... numbers)
+    {
+        return m_cache.get({qreal(numbers)...}, [&] { return m_make(numbers...); });
+    }
+    void prepare(Numbers... numbers)
+    {
+        m_cache.prepare({qreal(numbers)...}, [make = m_make, numbers...] { return make(numbers...); });
+    }
+
+private:
+    ImageCache m_cache;
+    Make m_make;
+};
+
 // A stretched image drawn as nine image nodes over one texture, which the node owns: made, changed
 // and ended where the scene is drawn. Nearest filtering: a stretched column stays that column.
 class StretchedImageNode : public QSGNode {
