@@ -321,6 +321,14 @@ private:
         }
     }
 
+    // Worker thread: the main thread's wake-ups so far, taken.
+    void takeWake()
+    {
+        std::uint64_t count = 0;
+        while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+    }
+
     static bool cork(int socket, bool on)
     {
         const int value = on ? 1 : 0;
@@ -441,11 +449,8 @@ private:
             }
             if (ready < 0 && errno != EINTR)
                 qFatal("the transfer thread cannot wait for its sockets");
-            if (polled[0].revents) {
-                std::uint64_t count = 0;
-                while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
-                }
-            }
+            if (polled[0].revents)
+                takeWake();
             bool acted = false;
             for (std::size_t i = 1; ready > 0 && i < polled.size(); ++i) {
                 const pollfd &entry = polled[i];
@@ -510,11 +515,8 @@ private:
                 finish(transfer);
             }
             pollfd wakeUp{m_wake, POLLIN, 0};
-            if (::poll(&wakeUp, 1, -1) > 0) {
-                std::uint64_t count = 0;
-                while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
-                }
-            }
+            if (::poll(&wakeUp, 1, -1) > 0)
+                takeWake();
         }
     }
 
