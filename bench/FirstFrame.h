@@ -153,16 +153,18 @@ inline void markPhase(const char *name)
     std::printf("phase %s %lld\n", name, monotonicNanoseconds());
 }
 
-inline void reportFirstFrame(QQuickWindow *window)
+// `afterward`, when given, runs once the memory is reported and calls its argument when it is done;
+// the program quits then.
+inline void reportFirstFrame(QQuickWindow *window, std::function<void(std::function<void()>)> afterward = {})
 {
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection] {
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, afterward] {
         QObject::disconnect(*connection);
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("frame %lld %d %d\n", now.tv_sec * 1000000000LL + now.tv_nsec, window->width(), window->height());
         std::fflush(stdout);
-        QTimer::singleShot(1000, qApp, [] {
+        QTimer::singleShot(1000, qApp, [afterward] {
             // All of it, then the part in anonymous pages (heaps, stacks, images): the rest maps files.
             std::printf("resident %lld %lld\n", statusKiB("VmRSS"), statusKiB("RssAnon"));
             for (const auto &[kind, kib] : residentByKind())
@@ -180,7 +182,10 @@ inline void reportFirstFrame(QQuickWindow *window)
                 }
             }
             std::fflush(stdout);
-            QCoreApplication::quit();
+            if (afterward)
+                afterward([] { QCoreApplication::quit(); });
+            else
+                QCoreApplication::quit();
         });
     });
     QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(2); });

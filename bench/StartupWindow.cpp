@@ -1,7 +1,8 @@
 // The program as main() builds it (the delegate, the Linux services, the settings, model and search
 // window), with a saved sign-in and Google's servers at the benchmark's on 127.0.0.1, so that it
 // starts as a signed-in user's does and reaches nothing else. Reports its first frame as
-// bare-window does.
+// bare-window does, then the first key after the start: it sets a query and reports the frame that
+// shows it ("firstkey <query set ns> <frame ns>").
 // Without the single-instance socket: the benchmark starts it over and over.
 //
 // With --shortcut, it reports how its shortcut shows and hides the window (ShortcutFrames: a shown
@@ -171,7 +172,19 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
         } else if (answers == 0) {
             Bench::markPhase("window");
-            Bench::reportFirstFrame(window);
+            // Then the first key after the start: from the query set to the frame that shows it.
+            Bench::reportFirstFrame(window, [window, &delegate](std::function<void()> done) {
+                const long long typed = monotonicNanoseconds();
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window,
+                    [typed, done] {
+                        std::printf("firstkey %lld %lld\n", typed, monotonicNanoseconds());
+                        std::fflush(stdout);
+                        done();
+                    },
+                    Qt::SingleShotConnection);
+                delegate.model().setQuery(QStringLiteral("Bench"));
+            });
         } else
             rounds = std::make_unique<AnswerRounds>(delegate.model(), *window, answers);
     });

@@ -2,7 +2,8 @@
 // them, signed in, on a Google of 127.0.0.1) against the smallest Qt Quick program showing one empty
 // window of the same size (bare-window), started in turn, in pairs. Prints the medians of the time
 // from starting the process to its first drawn frame, of the resident memory a second after that
-// frame, and of their ratios, the program's / the bare window's.
+// frame, and of their ratios, the program's / the bare window's; then the program's first key: from
+// setting a query a second after that frame to the frame that shows it, against one frame at 60 Hz.
 //
 // On the private X server of ./dev bench, both draw through xcb; without one, offscreen.
 //
@@ -46,6 +47,8 @@ struct Start {
     // Milliseconds from the start to main(), to the application object, to the window made and
     // shown, and to the first frame.
     std::vector<double> phases;
+    // The program's first key: from setting a query to the frame that shows it; 0 when not reported.
+    double firstKeyMs = 0;
 };
 
 const char *const phaseNames[] = {"main", "application", "window"};
@@ -100,6 +103,8 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
         } else if (words.size() == 3 && words[0] == "resident") {
             start.residentMiB = words[1].toDouble() / 1024;
             start.anonymousMiB = words[2].toDouble() / 1024;
+        } else if (words.size() == 3 && words[0] == "firstkey") {
+            start.firstKeyMs = double(words[2].toLongLong() - words[1].toLongLong()) / 1e6;
         } else if (words.size() == 3 && words[0] == "memory") {
             start.kindsMiB.emplace_back(words[1], words[2].toDouble() / 1024);
         }
@@ -152,7 +157,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory, oursAnonymous, theirsAnonymous;
-    std::vector<double> oursPhases[4], theirsPhases[4];
+    std::vector<double> oursPhases[4], theirsPhases[4], firstKeys;
     std::map<QByteArray, std::pair<std::vector<double>, std::vector<double>>> kinds;
     std::vector<QByteArray> kindOrder;
     for (int pair = 0; pair < pairs; ++pair) {
@@ -188,6 +193,8 @@ int main(int argc, char **argv)
         for (const auto &[kind, mib] : other->kindsMiB)
             kinds[kind].second.push_back(mib);
         memory.push_back(mine->residentMiB / other->residentMiB);
+        if (mine->firstKeyMs > 0)
+            firstKeys.push_back(mine->firstKeyMs);
     }
 
     std::printf("%d pairs, window %dx%d (%s); ratio = the program's / the bare Qt Quick window's\n", pairs,
@@ -217,6 +224,11 @@ int main(int argc, char **argv)
         std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", kindNames.contains(kind) ? kindNames.at(kind) : kind.constData(),
                     median(mine), median(other), median(mine) / std::max(median(other), 0.1));
     }
+    // The bare window takes no keys: the first key is held against one frame, as the answer's rows are.
+    constexpr double frameMs = 1000.0 / 60;
+    if (!firstKeys.empty())
+        std::printf("\n%-30s %7.1f ms %7.1f ms %7.2fx   (query set to the frame showing it; against one frame at 60 Hz)\n",
+                    "first key after the start", median(firstKeys), frameMs, median(firstKeys) / frameMs);
     std::printf("\nstart-up: Pondwick takes %.2fx the bare window's time to its first drawn frame (%s)\n", median(time),
                 verdict(median(time), "the bare window").c_str());
     std::printf("start-up: Pondwick holds %.2fx the bare window's resident memory 1 s after it (%s)\n", median(memory),
