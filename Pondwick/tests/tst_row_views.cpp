@@ -15,8 +15,8 @@
 using namespace Pondwick;
 
 // The rows as the window shows them, offscreen, drawn from their lists' roles: which trailing area a
-// result row shows and in what order its chips stand, the round download button's hit area, and the
-// upload list's height.
+// result row shows and in what order its chips stand, the parts made only once they show, the round
+// download button's hit area, and the upload list's height.
 class RowViewsTest : public QObject {
     Q_OBJECT
 
@@ -24,6 +24,8 @@ private slots:
     void initTestCase();
     void trailingArea_data();
     void trailingArea();
+    void downloadGlyphMakesItsPartsWhenShown_data();
+    void downloadGlyphMakesItsPartsWhenShown();
     void downloadButtonTakesOnlyItsCircle_data();
     void downloadButtonTakesOnlyItsCircle();
     void uploadListHeight_data();
@@ -96,11 +98,18 @@ QQuickItem *child(QQuickItem *root, const char *name)
     return root->findChild<QQuickItem *>(QString::fromLatin1(name));
 }
 
+// What a part made the first time it showed (a loader's item); null while it never showed.
+QQuickItem *madePart(QQuickItem *part)
+{
+    return part->property("item").value<QQuickItem *>();
+}
+
 // The titles of the chips, left to right as they stand in the row.
 QStringList chipTitles(QQuickItem *chips)
 {
     QList<QQuickItem *> items;
-    for (QQuickItem *item : chips->childItems()) {
+    QQuickItem *made = madePart(chips);
+    for (QQuickItem *item : made ? made->childItems() : QList<QQuickItem *>{}) {
         if (item->isVisible() && item->property("title").isValid())
             items.append(item);
     }
@@ -178,6 +187,8 @@ void RowViewsTest::trailingArea()
             visible.append(QString::fromLatin1(name));
     }
     QCOMPARE(visible, QStringList{shown});
+    // The chips are made the first time they show: a row that has not shown them holds none.
+    QCOMPARE(madePart(child(row, "chips")) != nullptr, shown == QLatin1String("chips"));
 
     // The area ends at the row's inner margin (10 outer + 14 inner), right of the title.
     QQuickItem *area = child(row, qPrintable(shown));
@@ -186,6 +197,55 @@ void RowViewsTest::trailingArea()
     QVERIFY(bounds().left() > 24 + 40 + 14);
     if (shown == QLatin1String("chips"))
         QCOMPARE(chipTitles(area), chips);
+}
+
+void RowViewsTest::downloadGlyphMakesItsPartsWhenShown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromTheStart");
+    QTest::addColumn<QStringList>("made");
+    QTest::newRow("symbol") << "symbol" << false << QStringList();
+    QTest::newRow("ring") << "ring" << false << QStringList{"ring"};
+    QTest::newRow("ring from the start") << "ring" << true << QStringList{"ring"};
+    QTest::newRow("spinner") << "spinner" << false << QStringList{"spinner"};
+    QTest::newRow("spinner from the start") << "spinner" << true << QStringList{"spinner"};
+}
+
+// Every row holds download glyphs, nearly all showing a symbol: the ring and the spinner are made
+// the first time the state asks for them, at the glyph's side and centred, and kept once made.
+void RowViewsTest::downloadGlyphMakesItsPartsWhenShown()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fromTheStart);
+    QFETCH(QStringList, made);
+    const auto icon = [](const QString &kind) {
+        return QVariantMap{{"kind", kind}, {"symbol", "arrow.down.circle"}, {"color", QColor(Qt::white)},
+                           {"fraction", 0.5}, {"side", 18}};
+    };
+    QQuickItem *glyph = show("import QtQuick\nimport Pondwick\nDownloadGlyph {}", QSize(22, 22),
+                             fromTheStart ? QVariantMap{{"icon", icon(kind)}} : QVariantMap());
+    QVERIFY(glyph);
+    glyph->setProperty("icon", icon(kind));
+    for (const char *name : {"ring", "spinner"}) {
+        QQuickItem *part = child(glyph, name);
+        QVERIFY2(part, name);
+        QQuickItem *item = madePart(part);
+        QCOMPARE(item != nullptr, made.contains(QLatin1String(name)));
+        if (!item)
+            continue;
+        QVERIFY(part->isVisible());
+        QCOMPARE(item->size(), QSizeF(18, 18));
+        QCOMPARE(item->mapToItem(glyph, QPointF(9, 9)), QPointF(11, 11));
+        // A ring made mid-download shows its fraction at once rather than sweeping to it from 0.
+        if (QLatin1String(name) == QLatin1String("ring"))
+            QCOMPARE(item->childItems().value(0)->property("fraction").toDouble(), 0.5);
+    }
+    glyph->setProperty("icon", icon(QStringLiteral("symbol")));
+    for (const QString &name : made) {
+        QQuickItem *part = child(glyph, qPrintable(name));
+        QVERIFY(madePart(part));
+        QVERIFY(!part->isVisible());
+    }
 }
 
 void RowViewsTest::downloadButtonTakesOnlyItsCircle_data()

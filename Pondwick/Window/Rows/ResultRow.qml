@@ -210,29 +210,17 @@ RowFrame {
         }
     }
 
-    // The action chips, with no space between them; each keeps its control while it shows.
-    Row {
+    // The action chips, with no space between them; each keeps its control while it shows. Made
+    // the first time the row is hovered or selected: most rows never show their chips.
+    KeptLoader {
+        id: chips
         objectName: "chips"
         Layout.leftMargin: -2
         Layout.rightMargin: -2
         visible: row.shownTrailing === ResultListModel.Chips
-
-        RowActionChip {
-            objectName: "rowChip:Open"
-            record: row.openChip
-            onClicked: row.open()
-        }
-        RowActionChip {
-            objectName: "rowChip:CopyLink"
-            record: row.copyLinkChip
-            onClicked: row.copyLink()
-        }
-        RowActionChip {
-            objectName: "rowChip:Download"
-            record: row.downloadChip
-            icon: row.downloadChipIcon
-            onClicked: row.download()
-        }
+        Component.onCompleted: chips.setSource(Qt.resolvedUrl("RowChips.qml"), {
+            row: row
+        })
     }
 
     // Idle: the Return hint and the download button.
