@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -826,9 +827,26 @@ void SearchPanelViewTest::homeTabContent()
     QVERIFY(shown(QStringLiteral("homeChips")));
     // Off the start screen the file-type chips take the chips' place.
     QVERIFY(!shown(QStringLiteral("filterChips")));
+    const auto made = [&](const char *slot) { return item(slot)->property("item").value<QQuickItem *>(); };
+    const QPointer<QQuickItem> startScreen = made("homeSlot");
+    QVERIFY(startScreen);
     model().setQuery(QStringLiteral("plan"));
     QVERIFY(!shown(QStringLiteral("homeChips")));
     QVERIFY(shown(QStringLiteral("filterChips")));
+    // Back on the start screen, the same one shows, on its tab: it was kept, hidden, while the
+    // search showed, and so are the file-type chips for the next search, scrolled back to their start.
+    const QPointer<QQuickItem> typeChips = made("filterChipsSlot");
+    shown(QStringLiteral("filterChips"))->setProperty("contentX", 30);
+    model().setQuery(QString());
+    layOut(m_root.get());
+    QCOMPARE(made("homeSlot"), startScreen.data());
+    QVERIFY(shown(QStringLiteral("homeChips")));
+    QVERIFY(shown(content));
+    QVERIFY(!shown(QStringLiteral("filterChips")));
+    model().setQuery(QStringLiteral("plan again"));
+    QCOMPARE(made("filterChipsSlot"), typeChips.data());
+    QVERIFY(shown(QStringLiteral("filterChips")));
+    QCOMPARE(shown(QStringLiteral("filterChips"))->property("contentX").toReal(), 0.0);
 }
 
 void SearchPanelViewTest::startTabClicks_data()

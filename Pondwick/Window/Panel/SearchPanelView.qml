@@ -162,15 +162,13 @@ Item {
                             rows: root.app.uploads
                         })
                     }
-                    // The start screen fills this place while the start view shows.
-                    Loader {
+                    // The start screen fills this place while the start view shows. Kept, hidden,
+                    // while a search shows: the way back to it is one frame.
+                    KeptLoader {
                         id: homeSlot
                         objectName: "homeSlot"
                         width: parent.width
-                        active: root.model.isHome
-                        // An inactive Loader keeps its last height: the column skips it instead.
-                        visible: active
-                        // Made each time the slot turns active.
+                        visible: root.model.isHome
                         Component.onCompleted: homeSlot.setSource(Qt.resolvedUrl("../Start/HomeView.qml"), {
                             app: root.app,
                             presenter: root.controller.home,
@@ -190,13 +188,13 @@ Item {
                             root.dropFolderID = id;
                         }
                     }
-                    // The file-type chips fill this place off the start view.
-                    Loader {
+                    // The file-type chips fill this place off the start view; kept, as the start
+                    // screen is.
+                    KeptLoader {
                         id: filterChipsSlot
                         objectName: "filterChipsSlot"
                         width: parent.width
-                        active: root.model.account === AppModel.SignedIn && !root.model.isHome
-                        visible: active
+                        visible: root.model.account === AppModel.SignedIn && !root.model.isHome
                         Component.onCompleted: filterChipsSlot.setSource(Qt.resolvedUrl("../SearchField/FilterChips.qml"), {
                             model: root.model
                         })

@@ -13,6 +13,12 @@ Item {
 
     implicitHeight: 18 + row.implicitHeight + 10
 
+    // Kept between searches: each search starts with the row scrolled to its start.
+    onVisibleChanged: {
+        if (chips.visible)
+            flick.contentX = 0;
+    }
+
     ChipList {
         id: table
         kind: ChipList.FileTypes
@@ -20,6 +26,7 @@ Item {
     }
 
     Flickable {
+        id: flick
         objectName: "filterChips"
         y: 18
         width: chips.width
