@@ -9,6 +9,9 @@
 // reading of a ratio of Pondwick's cost to its counterpart's.
 namespace Pondwick::Bench {
 
+// One frame at 60 Hz, in milliseconds: what a wait meant to fit in a frame is held against.
+inline constexpr double frameMs = 1000.0 / 60;
+
 inline double median(std::vector<double> values)
 {
     if (values.empty())

@@ -24,11 +24,10 @@
 
 using namespace Pondwick;
 using namespace Pondwick::Test;
+using Bench::frameMs;
 using Bench::median;
 
 namespace {
-
-constexpr double frameMs = 1000.0 / 60;
 
 long long monotonicNanoseconds()
 {

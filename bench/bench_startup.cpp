@@ -225,7 +225,7 @@ int main(int argc, char **argv)
                     median(mine), median(other), median(mine) / std::max(median(other), 0.1));
     }
     // The bare window takes no keys: the first key is held against one frame, as the answer's rows are.
-    constexpr double frameMs = 1000.0 / 60;
+    using Bench::frameMs;
     if (!firstKeys.empty())
         std::printf("\n%-30s %7.1f ms %7.1f ms %7.2fx   (query set to the frame showing it; against one frame at 60 Hz)\n",
                     "first key after the start", median(firstKeys), frameMs, median(firstKeys) / frameMs);
