@@ -28,12 +28,16 @@ Item {
         width: glyph.icon.side ?? 0
         height: width
         visible: glyph.icon.kind === "ring"
-        // Made with the present fraction, which it does not sweep to from 0.
+
+        // What the ring shows: given when it is made, so that it does not sweep up from 0, and bound after.
+        readonly property real fraction: glyph.icon.fraction ?? 0
+        readonly property bool isHovered: glyph.icon.isHovered ?? false
+
         function make() {
             if (ring.visible && ring.item === null)
                 ring.setSource(Qt.resolvedUrl("ProgressRing.qml"), {
-                    fraction: glyph.icon.fraction ?? 0,
-                    isHovered: glyph.icon.isHovered ?? false
+                    fraction: ring.fraction,
+                    isHovered: ring.isHovered
                 });
         }
         onVisibleChanged: ring.make()
@@ -42,13 +46,13 @@ Item {
     Binding {
         target: ring.item
         property: "fraction"
-        value: glyph.icon.fraction ?? 0
+        value: ring.fraction
         when: ring.item !== null
     }
     Binding {
         target: ring.item
         property: "isHovered"
-        value: glyph.icon.isHovered ?? false
+        value: ring.isHovered
         when: ring.item !== null
     }
     KeptLoader {
