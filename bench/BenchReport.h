@@ -1,16 +1,25 @@
 #pragma once
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// What every benchmark prints the same way: medians of pairs measured side by side, and a plain
-// reading of a ratio of Pondwick's cost to its counterpart's.
+// What every benchmark measures and prints the same way: the clock, one frame, medians of pairs
+// measured side by side, and a plain reading of a ratio of Pondwick's cost to its counterpart's.
 namespace Pondwick::Bench {
 
 // One frame at 60 Hz, in milliseconds: what a wait meant to fit in a frame is held against.
 inline constexpr double frameMs = 1000.0 / 60;
+
+// Now, by the monotonic clock, which every program of the benchmarks reads alike.
+inline long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
 
 inline double median(std::vector<double> values)
 {

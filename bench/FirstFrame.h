@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchReport.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -83,13 +85,6 @@ inline std::vector<std::pair<std::string, long long>> residentByKind()
 // G on the US layout of the private display: the key of Ctrl+Alt+G.
 constexpr xcb_keycode_t shortcutKey = 42;
 
-inline long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 // The shortcut benchmark's side in both programs: notes when the shortcut's key press reaches the program (before
 // any other filter sees it), and once a press has shown the window, prints the first frame that
 // `ready` accepts ("shown <key ns> <frame ns> <its sync ns> <its rendering's end ns>"); a press
@@ -160,9 +155,7 @@ inline void reportFirstFrame(QQuickWindow *window, std::function<void(std::funct
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, afterward] {
         QObject::disconnect(*connection);
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("frame %lld %d %d\n", now.tv_sec * 1000000000LL + now.tv_nsec, window->width(), window->height());
+        std::printf("frame %lld %d %d\n", monotonicNanoseconds(), window->width(), window->height());
         std::fflush(stdout);
         QTimer::singleShot(1000, qApp, [afterward] {
             // All of it, then the part in anonymous pages (heaps, stacks, images): the rest maps files.

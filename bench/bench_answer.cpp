@@ -26,15 +26,9 @@ using namespace Pondwick;
 using namespace Pondwick::Test;
 using Bench::frameMs;
 using Bench::median;
+using Bench::monotonicNanoseconds;
 
 namespace {
-
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 QString folderID(int i)
 {

@@ -33,15 +33,9 @@
 
 using namespace Pondwick;
 using Bench::median;
+using Bench::monotonicNanoseconds;
 
 namespace {
-
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 // One show, in ms: from the press to the frame, and the program's own part from the key event on:
 // until the frame's sync begins (the key handled, the window shown and laid out), the sync and

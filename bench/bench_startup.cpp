@@ -33,6 +33,7 @@
 using namespace Pondwick;
 using namespace Pondwick::Test;
 using Bench::median;
+using Bench::monotonicNanoseconds;
 using Bench::verdict;
 
 namespace {
@@ -52,13 +53,6 @@ struct Start {
 };
 
 const char *const phaseNames[] = {"main", "application", "window"};
-
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 // Runs the program to its end (at most 60 s) and reads what it reported.
 std::optional<Start> run(const QString &program, const QStringList &arguments)
