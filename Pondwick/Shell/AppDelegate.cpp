@@ -84,8 +84,11 @@ bool AppDelegate::finishLaunching()
     m_settingsPortal = std::make_unique<SettingsPortal>(m_preferences.get());
     m_settingsPortal->watchSessionPortal();
 
+    // The start view follows the saved sign-in's answer, before the first frame: its files load on
+    // the loader thread while the root view is made, which needs nothing more of that thread.
     const bool hosted =
-        panel->hostRootItem(engine(), {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}});
+        panel->hostRootItem(engine(), {{QStringLiteral("controller"), QVariant::fromValue(m_panelController.get())}},
+                            [this] { loadViews({"Start/HomeView.qml"}); });
     m_viewLoading.reset();
     if (!hosted)
         return false;
@@ -100,7 +103,7 @@ bool AppDelegate::finishLaunching()
             // of waiting); the window shows at launch anyway, so that waits for its first frame.
             settings().applyShortcut();
             giveWindowsIcon();
-            loadLaterViews();
+            loadViews({"Results/ResultsArea.qml", "Kit/HelpTagBubble.qml", "Menus/ResultMenu.qml"});
         },
         Qt::QueuedConnection);
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));
@@ -274,9 +277,9 @@ void AppDelegate::giveWindowsIcon()
         ApplicationSetup::giveWindowsIcon();
 }
 
-void AppDelegate::loadLaterViews()
+void AppDelegate::loadViews(std::initializer_list<const char *> views)
 {
-    for (const char *view : {"Results/ResultsArea.qml", "Kit/HelpTagBubble.qml", "Menus/ResultMenu.qml"}) {
+    for (const char *view : views) {
         const QUrl url = SearchPanel::rootItemURL.resolved(QUrl(QStringLiteral("../") + QLatin1String(view)));
         m_laterViews.push_back(std::make_unique<QQmlComponent>(m_engine.get(), url, QQmlComponent::Asynchronous));
     }

@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -97,8 +98,8 @@ private:
     // The windows' icon, once: after the search window's first frame, or before another window
     // shows, whichever comes first.
     void giveWindowsIcon();
-    // Starts loading the views the first search, pointer rest and menu bring.
-    void loadLaterViews();
+    // Starts loading views (paths in the QML module's window folder) on the loader thread.
+    void loadViews(std::initializer_list<const char *> views);
     // The views' engine, made on first need.
     QQmlEngine &engine();
 
@@ -108,8 +109,9 @@ private:
     // The search window's view, loading on QML's loader thread from the start until the window is
     // made: its imports load while the rest of the start runs.
     std::unique_ptr<QQmlComponent> m_viewLoading;
-    // The views not shown at start, with the controls they use, loading on the loader thread after
-    // the first frame: the first key, tooltip or menu finds them loaded.
+    // Views loading on the loader thread ahead of their first use: the start view while the root
+    // view is made, and those the first key, tooltip or menu bring (with their controls) after
+    // the first frame.
     std::vector<std::unique_ptr<QQmlComponent>> m_laterViews;
     bool m_launched = false;
     bool m_gaveWindowsIcon = false;

@@ -1,16 +1,25 @@
 #include "Window/Kit/ProgressRingGeometry.h"
+#include "Window/Kit/QmlFactory.h"
 #include "Window/SearchField/SearchingLineGeometry.h"
 #include "Window/Kit/TruncationHelp.h"
 #include "Window/SearchField/ViewSizeButtonPresenter.h"
 #include "Window/Kit/WindowStyle.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Pondwick;
 
 // The rules of the window's shared pieces, without a display: the progress ring's geometry, the
-// searching line's sweep, the help of truncated texts, the view-size button and the field's tint.
+// searching line's sweep, the help of truncated texts, the view-size button and the field's tint;
+// and how a view is made from its file.
 class WindowKitTest : public QObject {
     Q_OBJECT
 
@@ -28,7 +37,23 @@ private slots:
     void viewSizeButton();
     void fieldTint_data();
     void fieldTint();
+    void madeAfterItsLoadedHook_data();
+    void madeAfterItsLoadedHook();
 };
+
+namespace {
+
+// What happened, in order, as the hook and the made view report it.
+class EventLog : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList events;
+
+    Q_INVOKABLE void add(const QString &event) { events.append(event); }
+};
+
+} // namespace
 
 void WindowKitTest::ringGeometry_data()
 {
@@ -218,6 +243,50 @@ void WindowKitTest::fieldTint()
     QFETCH(qreal, border);
     QCOMPARE(WindowStyle::fieldGlowOpacity(searching), glow);
     QCOMPARE(WindowStyle::fieldBorderOpacity(searching), border);
+}
+
+void WindowKitTest::madeAfterItsLoadedHook_data()
+{
+    QTest::addColumn<QByteArray>("view");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("made");
+
+    // The hook runs once the file and the file it uses are loaded (a component of the file is ready
+    // at once then), and before the view is made: what it starts loading overlaps the making.
+    QTest::newRow("a view that loads")
+        << QByteArray("import QtQuick\nPart { Component.onCompleted: log.add(\"made\") }\n")
+        << QStringList{QStringLiteral("loaded, ready"), QStringLiteral("made")} << true;
+    QTest::newRow("a view that does not load: no hook")
+        << QByteArray("import QtQuick\nPart { width: }\n") << QStringList{} << false;
+}
+
+void WindowKitTest::madeAfterItsLoadedHook()
+{
+    QFETCH(QByteArray, view);
+    QFETCH(QStringList, events);
+    QFETCH(bool, made);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const auto &[name, text] : {std::pair{QStringLiteral("View.qml"), view},
+                                     std::pair{QStringLiteral("Part.qml"), QByteArray("import QtQuick\nItem {}\n")}}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("View.qml")));
+
+    QQmlEngine engine;
+    EventLog log;
+    engine.rootContext()->setContextProperty(QStringLiteral("log"), &log);
+    if (!made)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(".")));
+    std::unique_ptr<QQuickItem> item(QmlFactory::makeItem(engine, url, {}, [&] {
+        QQmlComponent again(&engine, url);
+        log.add(again.isReady() ? QStringLiteral("loaded, ready") : QStringLiteral("loaded, not ready"));
+    }));
+    QCOMPARE(item != nullptr, made);
+    QCOMPARE(log.events, events);
 }
 
 QTEST_MAIN(WindowKitTest)

@@ -34,10 +34,16 @@ public:
 
 } // namespace
 
-QObject *make(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties)
+QObject *make(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties, const std::function<void()> &loaded)
 {
     QQmlComponent component(&engine, url);
-    QObject *made = component.createWithInitialProperties(properties);
+    // Qt 6.4 dereferences a component that did not load when it is asked to make it.
+    QObject *made = nullptr;
+    if (component.isReady()) {
+        if (loaded)
+            loaded();
+        made = component.createWithInitialProperties(properties);
+    }
     if (!made) {
         for (const auto &error : component.errors())
             qCCritical(windowLog) << error.toString();
@@ -45,9 +51,10 @@ QObject *make(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties
     return made;
 }
 
-QQuickItem *makeItem(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties)
+QQuickItem *makeItem(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties,
+                     const std::function<void()> &loaded)
 {
-    QObject *made = make(engine, url, properties);
+    QObject *made = make(engine, url, properties, loaded);
     auto *item = qobject_cast<QQuickItem *>(made);
     if (!item) {
         if (made)

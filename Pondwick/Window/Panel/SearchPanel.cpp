@@ -66,9 +66,9 @@ SearchPanel::~SearchPanel()
     delete m_rootItem;
 }
 
-bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties)
+bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties, const std::function<void()> &loaded)
 {
-    m_rootItem = QmlFactory::makeItem(engine, rootItemURL, properties);
+    m_rootItem = QmlFactory::makeItem(engine, rootItemURL, properties, loaded);
     if (!m_rootItem)
         return false;
     m_rootItem->setParentItem(contentItem());

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QVariantMap>
 
+#include <functional>
+
 class QQmlEngine;
 
 namespace Pondwick {
@@ -27,8 +29,8 @@ public:
     ~SearchPanel() override;
 
     // Makes the root item with its required properties; false (with the errors logged) when it
-    // cannot be made.
-    bool hostRootItem(QQmlEngine &engine, const QVariantMap &properties);
+    // cannot be made. `loaded` runs once its files are loaded, before it is made.
+    bool hostRootItem(QQmlEngine &engine, const QVariantMap &properties, const std::function<void()> &loaded = {});
     QQuickItem *rootItem() const { return m_rootItem; }
     // Binds the menus' keys for the whole program, whichever of its windows has the focus; the
     // commands outlive the window. False (with the errors logged) when they cannot be bound.
