@@ -1,5 +1,6 @@
 #include "Settings/InMemorySettingsStore.h"
 #include "Shell/AppDelegate.h"
+#include "Window/Kit/ScaledDrawing.h"
 #include "Window/Panel/SearchPanel.h"
 
 #include <QApplication>
@@ -67,10 +68,15 @@ void AppDelegateTest::reopenTogglesOnceLaunched()
 {
     QVERIFY(delegate->finishLaunching());
     QTRY_VERIFY(delegate->model().panelPresented());
+    // The window's pictures drawn in pieces learn when its closing and opening scale the content.
+    const ScaledDrawing &drawing = ScaledDrawing::of(*panel());
+    QTRY_VERIFY(!drawing.isScaled());
     delegate->reopen();
+    QTRY_VERIFY(drawing.isScaled());
     QTRY_VERIFY(!panel()->isVisible());
     delegate->reopen();
     QTRY_VERIFY(panel()->isVisible());
+    QTRY_VERIFY(!drawing.isScaled());
 }
 
 void AppDelegateTest::settingsReachTheWindow()

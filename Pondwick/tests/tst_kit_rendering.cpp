@@ -2,6 +2,7 @@
 #include "Window/Kit/PanelTint.h"
 #include "Window/Kit/ProgressRingItem.h"
 #include "Window/Kit/RoundedShape.h"
+#include "Window/Kit/ScaledDrawing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QSGRendererInterface>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace Pondwick;
@@ -33,6 +36,8 @@ private slots:
     void largeShadowIsASmallOneStretchedBetweenItsEnds();
     void stretchedPaintingInAWindowIsItsImage_data();
     void stretchedPaintingInAWindowIsItsImage();
+    void scaledStretchedPaintingHasNoSeams_data();
+    void scaledStretchedPaintingHasNoSeams();
     void tintLayersAreItsPainting_data();
     void tintLayersAreItsPainting();
     void imageMadeAheadIsTheOneFound();
@@ -334,6 +339,72 @@ void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
                                                       .arg(size.width())
                                                       .arg(size.height())
                                                       .arg(difference)));
+    }
+}
+
+void KitRenderingTest::scaledStretchedPaintingHasNoSeams_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<qreal>("before"); // drawn first at this scale, then moved to `scale`
+    for (const qreal scale : {0.973, 0.9, 0.75, 0.5, 1.07})
+        for (const QPointF at : {QPointF(20, 20), QPointF(30.8, 20.3), QPointF(21.55, 24.9), QPointF(10.8, 3.7)})
+            QTest::addRow("%g at %g, %g", scale, at.x(), at.y()) << scale << at << scale;
+    // Each of these shows a seam where the pieces' edges are left where they fall.
+    QTest::newRow("0.9 at 21.55, 24.9, from 0.6") << 0.9 << QPointF(21.55, 24.9) << 0.6;
+    QTest::newRow("0.9 at 21.55, 24.9, from the full size") << 0.9 << QPointF(21.55, 24.9) << 1.0;
+}
+
+void KitRenderingTest::scaledStretchedPaintingHasNoSeams()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QPointF, at);
+    QFETCH(qreal, before);
+    // A panel's tint (ends and stretched middles, each its own piece) in content drawn under a
+    // scale that the window tells of at each step, as in the window's opening, on white: no pixel of
+    // its inside stands apart from both its neighbours, as a hairline does where two pieces' edges
+    // round apart and the white shows between them.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow view;
+    view.setColor(Qt::white);
+    view.resize(800, 620);
+    const QSizeF size(680, 517);
+    QQuickItem content(view.contentItem());
+    content.setPosition(at);
+    content.setTransformOrigin(QQuickItem::TopLeft);
+    PanelTint tint(&content);
+    tint.setRadius(30);
+    tint.setSize(size);
+    const auto scaleTo = [&](qreal to) {
+        content.setScale(to);
+        ScaledDrawing::of(view).setScale({to, to});
+    };
+    scaleTo(before);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (before != scale) {
+        view.grabWindow();
+        scaleTo(scale);
+    }
+    const QImage drawn = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    // Lines across the inside, each way; a pixel of a line against the two beside it along the line.
+    for (const bool across : {true, false}) {
+        const qreal length = across ? size.width() : size.height();
+        const qreal breadth = across ? size.height() : size.width();
+        for (const qreal line : {100.0, breadth / 2, breadth - 100}) {
+            for (qreal along = 8; along < length - 8; along += 1 / scale) {
+                const QPoint p = (at + (across ? QPointF(along, line) : QPointF(line, along)) * scale).toPoint();
+                const QPoint step = across ? QPoint(1, 0) : QPoint(0, 1);
+                const QRgb pixel = drawn.pixel(p);
+                const int standsApart =
+                    std::min(apart(pixel, drawn.pixel(p - step)), apart(pixel, drawn.pixel(p + step)));
+                QVERIFY2(standsApart <= 6,
+                         qPrintable(QStringLiteral("%1,%2 stands %3 apart").arg(p.x()).arg(p.y()).arg(standsApart)));
+            }
+        }
     }
 }
 

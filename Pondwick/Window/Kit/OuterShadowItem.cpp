@@ -96,6 +96,7 @@ Plan planOf(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 
 OuterShadowItem::OuterShadowItem(QQuickItem *parent) : ShownItem(parent)
 {
+    followScaledDrawing();
 }
 
 void OuterShadowItem::setRadius(qreal radius)
@@ -158,7 +159,7 @@ QSGNode *OuterShadowItem::updateShownNode(QSGNode *old)
     auto *node = static_cast<StretchedImageNode *>(old);
     if (!node)
         node = new StretchedImageNode(window());
-    node->show(parts, scale);
+    node->show(parts, scale, scaledTransform());
     return node;
 }
 

@@ -50,6 +50,7 @@ qreal cornerOf(const QSizeF &size, qreal radius)
 
 PanelTint::PanelTint(QQuickItem *parent) : ShownItem(parent)
 {
+    followScaledDrawing();
 }
 
 void PanelTint::setRadius(qreal radius)
@@ -156,7 +157,7 @@ QSGNode *PanelTint::updateShownNode(QSGNode *old)
     }
     auto *layer = static_cast<StretchedImageNode *>(node->firstChild());
     for (const StretchedImage &picture : pictures) {
-        layer->show(picture, scale);
+        layer->show(picture, scale, scaledTransform());
         layer = static_cast<StretchedImageNode *>(layer->nextSibling());
     }
     return node;

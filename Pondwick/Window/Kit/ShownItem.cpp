@@ -32,9 +32,39 @@ void ShownItem::prepareIfShown()
         prepareShown(window()->effectiveDevicePixelRatio());
 }
 
+void ShownItem::followScaledDrawing()
+{
+    m_followsScaledDrawing = true;
+    watchScaledDrawing(window());
+}
+
+void ShownItem::watchScaledDrawing(QQuickWindow *window)
+{
+    if (m_scaledDrawing)
+        disconnect(m_scaledDrawing, nullptr, this, nullptr);
+    m_scaledDrawing = window ? &ScaledDrawing::of(*window) : nullptr;
+    if (m_scaledDrawing)
+        // A hidden window draws nothing; the first step after it shows places the edges again.
+        connect(m_scaledDrawing, &ScaledDrawing::scaleChanged, this, [this] {
+            if (this->window() && this->window()->isVisible())
+                update();
+        });
+}
+
+std::optional<QTransform> ShownItem::scaledTransform() const
+{
+    if (!m_scaledDrawing || !m_scaledDrawing->isScaled())
+        return std::nullopt;
+    bool ok = false;
+    const QTransform transform = itemTransform(nullptr, &ok);
+    return ok ? std::optional(transform) : std::nullopt;
+}
+
 void ShownItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && m_followsScaledDrawing)
+        watchScaledDrawing(value.window);
     if ((change == ItemVisibleHasChanged && value.boolValue) || change == ItemDevicePixelRatioHasChanged ||
         (change == ItemSceneChange && value.window))
         prepareIfShown();

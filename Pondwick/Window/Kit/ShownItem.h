@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Window/Kit/ScaledDrawing.h"
+
+#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace Pondwick {
 
@@ -26,14 +31,22 @@ protected:
     virtual void prepareShown(qreal scale) { Q_UNUSED(scale); }
     // For a change of what the picture shows: prepareShown, if the item is shown.
     void prepareIfShown();
+    // For a picture drawn in pieces: asked for again at each step of its window's content's scale
+    // (ScaledDrawing); while there is one, scaledTransform is the item's transform to the window.
+    void followScaledDrawing();
+    std::optional<QTransform> scaledTransform() const;
 
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) final;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    void watchScaledDrawing(QQuickWindow *window);
+
     // Hidden when asked for its picture: drawn once it shows.
     bool m_drawsWhenShown = false;
+    bool m_followsScaledDrawing = false;
+    QPointer<ScaledDrawing> m_scaledDrawing;
 };
 
 } // namespace Pondwick

@@ -116,7 +116,23 @@ StretchedImageNode::StretchedImageNode(QQuickWindow *window) : m_window(window)
 
 StretchedImageNode::~StretchedImageNode() = default;
 
-void StretchedImageNode::show(const StretchedImage &picture, qreal scale)
+namespace {
+
+// Edges (points, along one axis of the item) moved to where the window's nearest pixel edges fall,
+// for an axis the item maps to the window as `factor` * x + `offset` points, at `pixelRatio`.
+template<std::size_t count>
+std::array<qreal, count> onPixelEdges(std::array<qreal, count> edges, qreal factor, qreal offset, qreal pixelRatio)
+{
+    if (factor == 0)
+        return edges;
+    for (qreal &edge : edges)
+        edge = (std::round((edge * factor + offset) * pixelRatio) / pixelRatio - offset) / factor;
+    return edges;
+}
+
+} // namespace
+
+void StretchedImageNode::show(const StretchedImage &picture, qreal scale, const std::optional<QTransform> &toWindow)
 {
     if (m_imageKey != picture.image.cacheKey()) {
         m_texture.reset(m_window->createTextureFromImage(picture.image));
@@ -129,10 +145,16 @@ void StretchedImageNode::show(const StretchedImage &picture, qreal scale)
     const int column = picture.column;
     const int row = picture.row;
     const std::array<int, 4> sourceX{0, column, column + 1, image.width()};
-    const std::array<int, 4> targetX{0, column, column + 1 + picture.extraColumns,
-                                     image.width() + picture.extraColumns};
     const std::array<int, 4> sourceY{0, row, row + 1, image.height()};
-    const std::array<int, 4> targetY{0, row, row + 1 + picture.extraRows, image.height() + picture.extraRows};
+    std::array<qreal, 4> targetX{0, column / scale, (column + 1 + picture.extraColumns) / scale,
+                                 (image.width() + picture.extraColumns) / scale};
+    std::array<qreal, 4> targetY{0, row / scale, (row + 1 + picture.extraRows) / scale,
+                                 (image.height() + picture.extraRows) / scale};
+    // Under a rotation no edge runs along the pixels; the window's content is only scaled and moved.
+    if (toWindow && toWindow->type() <= QTransform::TxScale) {
+        targetX = onPixelEdges(targetX, toWindow->m11(), toWindow->dx(), scale);
+        targetY = onPixelEdges(targetY, toWindow->m22(), toWindow->dy(), scale);
+    }
     // A stretched middle that is clear (inside a shadow's shape) is not drawn.
     const bool emptyMiddle = (picture.extraColumns > 0 || picture.extraRows > 0) &&
                              qAlpha(picture.image.pixel(column, row)) == 0;
@@ -140,8 +162,7 @@ void StretchedImageNode::show(const StretchedImage &picture, qreal scale)
         for (int x = 0; x < 3; ++x) {
             QSGImageNode *part = m_parts[std::size_t(y * 3 + x)];
             const QRectF source(sourceX[x], sourceY[y], sourceX[x + 1] - sourceX[x], sourceY[y + 1] - sourceY[y]);
-            const QRectF target(targetX[x] / scale, targetY[y] / scale, (targetX[x + 1] - targetX[x]) / scale,
-                                (targetY[y + 1] - targetY[y]) / scale);
+            const QRectF target(QPointF(targetX[x], targetY[y]), QPointF(targetX[x + 1], targetY[y + 1]));
             const bool shown = !source.isEmpty() && !(y == 1 && x == 1 && emptyMiddle);
             part->setSourceRect(shown ? source : QRectF(0, 0, 1, 1));
             part->setRect(shown ? target : QRectF());

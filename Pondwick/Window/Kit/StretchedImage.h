@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QMutex>
 #include <QSGNode>
+#include <QTransform>
 
 #include <array>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQuickWindow;
@@ -94,8 +96,10 @@ public:
     explicit StretchedImageNode(QQuickWindow *window);
     ~StretchedImageNode() override;
 
-    // Shows `picture` at `scale` pixels a point from the item's top left corner.
-    void show(const StretchedImage &picture, qreal scale);
+    // Shows `picture` at `scale` pixels a point from the item's top left corner. Under a scale of
+    // the item's own or its parents' (`toWindow`, the item's transform to the window), the pieces'
+    // shared edges are placed on the window's whole pixels.
+    void show(const StretchedImage &picture, qreal scale, const std::optional<QTransform> &toWindow = {});
 
 private:
     QQuickWindow *m_window;

@@ -3,6 +3,7 @@
 #include "Platform/X11WindowSupport.h"
 #include "Window/Menus/MenuCommands.h"
 #include "Window/Kit/QmlFactory.h"
+#include "Window/Kit/ScaledDrawing.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -72,13 +73,24 @@ bool SearchPanel::hostRootItem(QQmlEngine &engine, const QVariantMap &properties
     if (!m_rootItem)
         return false;
     m_rootItem->setParentItem(contentItem());
-    const QMetaProperty area =
-        m_rootItem->metaObject()->property(m_rootItem->metaObject()->indexOfProperty("inputArea"));
-    if (area.hasNotifySignal())
-        connect(m_rootItem, area.notifySignal(), this,
-                metaObject()->method(metaObject()->indexOfSlot("updateInputRegion()")));
+    followRootProperty("inputArea", "updateInputRegion()");
+    followRootProperty("drawnScale", "updateScaledDrawing()");
     updateInputRegion();
+    updateScaledDrawing();
     return true;
+}
+
+void SearchPanel::followRootProperty(const char *property, const char *slot)
+{
+    const QMetaProperty followed = m_rootItem->metaObject()->property(m_rootItem->metaObject()->indexOfProperty(property));
+    if (followed.hasNotifySignal())
+        connect(m_rootItem, followed.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot(slot)));
+}
+
+void SearchPanel::updateScaledDrawing()
+{
+    const QVariant scale = m_rootItem ? m_rootItem->property("drawnScale") : QVariant();
+    ScaledDrawing::of(*this).setScale(scale.isValid() ? scale.toSizeF() : QSizeF(1, 1));
 }
 
 bool SearchPanel::hostMenuShortcuts(QQmlEngine &engine, MenuCommands *commands)

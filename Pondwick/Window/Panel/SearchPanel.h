@@ -60,8 +60,12 @@ protected:
 
 private slots:
     void updateInputRegion();
+    // The root item's drawnScale, for the pictures drawn in pieces.
+    void updateScaledDrawing();
 
 private:
+    // Calls `slot` whenever the root item's `property` changes.
+    void followRootProperty(const char *property, const char *slot);
     // The root item's inputArea; inside the margin until the root item is made.
     QRectF contentRect() const;
     void pressDelivered(QMouseEvent *event);

@@ -35,6 +35,8 @@ Item {
     // The part of the window that takes pointer input: the content column, the card alone while
     // it is narrower than the window (the large view before sign-in).
     readonly property rect inputArea: Qt.rect(content.x, content.y, content.width, content.height)
+    // The scale the content is drawn under (the opening and closing effect's).
+    readonly property size drawnScale: Qt.size(root.effects.xScale, root.effects.yScale)
 
     // The height the result list takes; 0 without a list.
     readonly property real listHeight: resultsSlot.visible ? ((resultsSlot.item as ResultsArea)?.listHeight ?? 0) : 0
