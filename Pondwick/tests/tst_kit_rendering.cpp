@@ -1,6 +1,7 @@
 #include "Window/Kit/OuterShadowItem.h"
 #include "Window/Kit/PanelTint.h"
 #include "Window/Kit/ProgressRingItem.h"
+#include "Window/Kit/RoundedFill.h"
 #include "Window/Kit/RoundedShape.h"
 #include "Window/Kit/ScaledDrawing.h"
 
@@ -288,23 +289,72 @@ void KitRenderingTest::largeShadowIsASmallOneStretchedBetweenItsEnds()
         QVERIFY2(line(large, at) == middle, qPrintable(QString::number(at)));
 }
 
+namespace {
+
+enum class Stretched { shadow, tint, glass };
+
+const QColor glassColour = QColor::fromRgbF(0.13f, 0.137f, 0.157f, 0.93f);
+
+// A painted item of `kind` with corners of `radius` in `parent`.
+std::unique_ptr<QQuickItem> stretchedItem(Stretched kind, qreal radius, QQuickItem *parent)
+{
+    switch (kind) {
+    case Stretched::shadow: {
+        auto shadow = std::make_unique<OuterShadowItem>(parent);
+        shadow->setRadius(radius);
+        return shadow;
+    }
+    case Stretched::tint: {
+        auto tint = std::make_unique<PanelTint>(parent);
+        tint->setRadius(radius);
+        return tint;
+    }
+    case Stretched::glass:
+        break;
+    }
+    auto glass = std::make_unique<RoundedFill>(parent);
+    glass->setRadius(radius);
+    glass->setColor(glassColour);
+    return glass;
+}
+
+// The same painted out in full at `size`.
+QImage renderedStretched(Stretched kind, const QSizeF &size, qreal radius)
+{
+    switch (kind) {
+    case Stretched::shadow:
+        return OuterShadowItem::render(size, radius, 64, 1);
+    case Stretched::tint:
+        return PanelTint::render(size, radius, 1);
+    case Stretched::glass:
+        break;
+    }
+    return RoundedFill::render(size, radius, glassColour, 1);
+}
+
+} // namespace
+
 void KitRenderingTest::stretchedPaintingInAWindowIsItsImage_data()
 {
-    QTest::addColumn<bool>("tint"); // a panel's tint, else a shadow
+    QTest::addColumn<Stretched>("kind");
     QTest::addColumn<qreal>("radius");
     QTest::addColumn<QSizeF>("first");
     QTest::addColumn<QSizeF>("then");
-    QTest::newRow("shadow of a panel grows taller") << false << 30.0 << QSizeF(428, 334) << QSizeF(428, 863);
-    QTest::newRow("shadow of a panel shrinks") << false << 30.0 << QSizeF(428, 863) << QSizeF(428, 334);
-    QTest::newRow("shadow of a capsule grows wider") << false << 27.0 << QSizeF(300, 182) << QSizeF(936, 182);
-    QTest::newRow("shadow too small to stretch") << false << 30.0 << QSizeF(200, 200) << QSizeF(230, 210);
-    QTest::newRow("tint grows taller") << true << 30.0 << QSizeF(300, 206) << QSizeF(300, 735);
-    QTest::newRow("tint shrinks and widens") << true << 30.0 << QSizeF(300, 735) << QSizeF(680, 206);
+    QTest::newRow("shadow of a panel grows taller") << Stretched::shadow << 30.0 << QSizeF(428, 334) << QSizeF(428, 863);
+    QTest::newRow("shadow of a panel shrinks") << Stretched::shadow << 30.0 << QSizeF(428, 863) << QSizeF(428, 334);
+    QTest::newRow("shadow of a capsule grows wider")
+        << Stretched::shadow << 27.0 << QSizeF(300, 182) << QSizeF(936, 182);
+    QTest::newRow("shadow too small to stretch") << Stretched::shadow << 30.0 << QSizeF(200, 200) << QSizeF(230, 210);
+    QTest::newRow("tint grows taller") << Stretched::tint << 30.0 << QSizeF(300, 206) << QSizeF(300, 735);
+    QTest::newRow("tint shrinks and widens") << Stretched::tint << 30.0 << QSizeF(300, 735) << QSizeF(680, 206);
+    QTest::newRow("glass of a panel grows taller") << Stretched::glass << 30.0 << QSizeF(680, 206) << QSizeF(680, 735);
+    QTest::newRow("glass of a capsule grows wider") << Stretched::glass << 38.0 << QSizeF(300, 76) << QSizeF(680, 76);
+    QTest::newRow("glass too small to stretch") << Stretched::glass << 30.0 << QSizeF(60, 60) << QSizeF(61.5, 60);
 }
 
 void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
 {
-    QFETCH(bool, tint);
+    QFETCH(Stretched, kind);
     QFETCH(qreal, radius);
     QFETCH(QSizeF, first);
     QFETCH(QSizeF, then);
@@ -314,16 +364,7 @@ void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
     QQuickWindow view;
     view.setColor(Qt::white);
     view.resize(then.expandedTo(first).toSize());
-    std::unique_ptr<QQuickItem> item;
-    if (tint) {
-        auto *painting = new PanelTint(view.contentItem());
-        painting->setRadius(radius);
-        item.reset(painting);
-    } else {
-        auto *shadow = new OuterShadowItem(view.contentItem());
-        shadow->setRadius(radius);
-        item.reset(shadow);
-    }
+    const std::unique_ptr<QQuickItem> item = stretchedItem(kind, radius, view.contentItem());
     item->setSize(first);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -331,10 +372,9 @@ void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
         item->setSize(size);
         QImage expected(size.toSize(), QImage::Format_ARGB32);
         expected.fill(Qt::white);
-        QPainter(&expected).drawImage(0, 0, tint ? PanelTint::render(size, radius, 1)
-                                                 : OuterShadowItem::render(size, radius, 64, 1));
+        QPainter(&expected).drawImage(0, 0, renderedStretched(kind, size, radius));
         const QImage drawn = view.grabWindow().copy(QRect(QPoint(), size.toSize()));
-        const QString difference = firstDifference(drawn, expected, tint ? 2 : 0);
+        const QString difference = firstDifference(drawn, expected, kind == Stretched::tint ? 2 : 0);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 x %2 at %3")
                                                       .arg(size.width())
                                                       .arg(size.height())
@@ -344,23 +384,28 @@ void KitRenderingTest::stretchedPaintingInAWindowIsItsImage()
 
 void KitRenderingTest::scaledStretchedPaintingHasNoSeams_data()
 {
+    QTest::addColumn<Stretched>("kind");
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<qreal>("before"); // drawn first at this scale, then moved to `scale`
-    for (const qreal scale : {0.973, 0.9, 0.75, 0.5, 1.07})
-        for (const QPointF at : {QPointF(20, 20), QPointF(30.8, 20.3), QPointF(21.55, 24.9), QPointF(10.8, 3.7)})
-            QTest::addRow("%g at %g, %g", scale, at.x(), at.y()) << scale << at << scale;
-    // Each of these shows a seam where the pieces' edges are left where they fall.
-    QTest::newRow("0.9 at 21.55, 24.9, from 0.6") << 0.9 << QPointF(21.55, 24.9) << 0.6;
-    QTest::newRow("0.9 at 21.55, 24.9, from the full size") << 0.9 << QPointF(21.55, 24.9) << 1.0;
+    for (const auto &[kind, name] : {std::pair(Stretched::tint, "tint"), std::pair(Stretched::glass, "glass")}) {
+        for (const qreal scale : {0.973, 0.9, 0.75, 0.5, 1.07})
+            for (const QPointF at : {QPointF(20, 20), QPointF(30.8, 20.3), QPointF(21.55, 24.9), QPointF(10.8, 3.7)})
+                QTest::addRow("%s, %g at %g, %g", name, scale, at.x(), at.y()) << kind << scale << at << scale;
+        // Each of these shows a seam where the pieces' edges are left where they fall.
+        QTest::addRow("%s, 0.9 at 21.55, 24.9, from 0.6", name) << kind << 0.9 << QPointF(21.55, 24.9) << 0.6;
+        QTest::addRow("%s, 0.9 at 21.55, 24.9, from the full size", name)
+            << kind << 0.9 << QPointF(21.55, 24.9) << 1.0;
+    }
 }
 
 void KitRenderingTest::scaledStretchedPaintingHasNoSeams()
 {
+    QFETCH(Stretched, kind);
     QFETCH(qreal, scale);
     QFETCH(QPointF, at);
     QFETCH(qreal, before);
-    // A panel's tint (ends and stretched middles, each its own piece) in content drawn under a
+    // A panel's tint or glass (ends and stretched middles, each its own piece) in content drawn under a
     // scale that the window tells of at each step, as in the window's opening, on white: no pixel of
     // its inside stands apart from both its neighbours, as a hairline does where two pieces' edges
     // round apart and the white shows between them.
@@ -372,9 +417,8 @@ void KitRenderingTest::scaledStretchedPaintingHasNoSeams()
     QQuickItem content(view.contentItem());
     content.setPosition(at);
     content.setTransformOrigin(QQuickItem::TopLeft);
-    PanelTint tint(&content);
-    tint.setRadius(30);
-    tint.setSize(size);
+    const std::unique_ptr<QQuickItem> painting = stretchedItem(kind, 30, &content);
+    painting->setSize(size);
     const auto scaleTo = [&](qreal to) {
         content.setScale(to);
         ScaledDrawing::of(view).setScale({to, to});

@@ -101,22 +101,14 @@ OuterShadowItem::OuterShadowItem(QQuickItem *parent) : ShownItem(parent)
 
 void OuterShadowItem::setRadius(qreal radius)
 {
-    if (qFuzzyCompare(m_radius, radius))
-        return;
-    m_radius = radius;
-    emit radiusChanged();
-    prepareIfShown();
-    update();
+    if (setPictureValue(m_radius, radius))
+        emit radiusChanged();
 }
 
 void OuterShadowItem::setMargin(qreal margin)
 {
-    if (qFuzzyCompare(m_margin, margin))
-        return;
-    m_margin = margin;
-    emit marginChanged();
-    prepareIfShown();
-    update();
+    if (setPictureValue(m_margin, margin))
+        emit marginChanged();
 }
 
 StretchedImage OuterShadowItem::pieces(const QSizeF &size, qreal radius, qreal margin, qreal scale)

@@ -27,25 +27,6 @@ void paintEdge(QPainter &painter, const QSizeF &size, qreal radius)
     BrandGradient::strokeInside(&painter, QRectF(QPointF(), size), radius, 0.22);
 }
 
-// A transparent image of `size` points at `scale`, painted in points.
-QImage painted(const QSizeF &size, qreal scale, const std::function<void(QPainter &)> &paint)
-{
-    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    paint(painter);
-    return image;
-}
-
-// The corner radius the shape is drawn with.
-qreal cornerOf(const QSizeF &size, qreal radius)
-{
-    return std::clamp<qreal>(radius, 0, std::min(size.width(), size.height()) / 2);
-}
-
 } // namespace
 
 PanelTint::PanelTint(QQuickItem *parent) : ShownItem(parent)
@@ -55,12 +36,8 @@ PanelTint::PanelTint(QQuickItem *parent) : ShownItem(parent)
 
 void PanelTint::setRadius(qreal radius)
 {
-    if (qFuzzyCompare(m_radius, radius))
-        return;
-    m_radius = radius;
-    emit radiusChanged();
-    prepareIfShown();
-    update();
+    if (setPictureValue(m_radius, radius))
+        emit radiusChanged();
 }
 
 namespace {
@@ -70,7 +47,7 @@ template<void (*paint)(QPainter &, const QSizeF &, qreal)>
 QImage paintedLayer(qreal width, qreal height, qreal corner, qreal scale)
 {
     const QSizeF size(width, height);
-    return painted(size, scale, [&](QPainter &painter) { paint(painter, size, corner); });
+    return RoundedShape::painted(size, scale, [&](QPainter &painter) { paint(painter, size, corner); });
 }
 
 // The two layers' images of the last few sizes.
@@ -99,7 +76,7 @@ struct Plan {
 
 Plan planOf(const QSizeF &size, qreal radius, qreal scale)
 {
-    const qreal corner = cornerOf(size, radius);
+    const qreal corner = RoundedShape::corner(size, radius);
     const Stretch across(corner, size.width() - corner - 1, scale);
     const Stretch down(corner, size.height() - corner - 1, scale);
     return {corner, across, down, QSizeF(size.width() - across.dropped, size.height()),
@@ -134,8 +111,8 @@ void PanelTint::prepareShown(qreal scale)
 
 QImage PanelTint::render(const QSizeF &size, qreal radius, qreal scale)
 {
-    const qreal corner = cornerOf(size, radius);
-    return painted(size, scale, [&](QPainter &painter) {
+    const qreal corner = RoundedShape::corner(size, radius);
+    return RoundedShape::painted(size, scale, [&](QPainter &painter) {
         paintGradient(painter, size, corner);
         paintEdge(painter, size, corner);
     });

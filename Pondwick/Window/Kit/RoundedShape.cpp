@@ -1,5 +1,7 @@
 #include "Window/Kit/RoundedShape.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,9 +12,26 @@ namespace Pondwick::RoundedShape {
 QPainterPath path(const QRectF &rect, qreal radius)
 {
     QPainterPath shape;
-    const qreal r = std::clamp<qreal>(radius, 0, std::min(rect.width(), rect.height()) / 2);
+    const qreal r = corner(rect.size(), radius);
     shape.addRoundedRect(rect, r, r);
     return shape;
+}
+
+qreal corner(const QSizeF &size, qreal radius)
+{
+    return std::clamp<qreal>(radius, 0, std::min(size.width(), size.height()) / 2);
+}
+
+QImage painted(const QSizeF &size, qreal scale, const std::function<void(QPainter &)> &paint)
+{
+    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    paint(painter);
+    return image;
 }
 
 QPainterPath insetPath(const QRectF &rect, qreal radius, qreal inset)

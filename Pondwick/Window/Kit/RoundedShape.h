@@ -4,10 +4,18 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <functional>
+
+class QPainter;
+
 namespace Pondwick::RoundedShape {
 
 // A rounded rectangle; a radius of half the shorter side or more gives a capsule.
 QPainterPath path(const QRectF &rect, qreal radius);
+// The corner radius that shape is drawn with.
+qreal corner(const QSizeF &size, qreal radius);
+// A transparent image of `size` points at `scale` device pixels a point, painted (antialiased) in points.
+QImage painted(const QSizeF &size, qreal scale, const std::function<void(QPainter &)> &paint);
 // The same shape's outline as a path `inset` inside its edge, for strokes drawn inside the shape.
 QPainterPath insetPath(const QRectF &rect, qreal radius, qreal inset);
 // `image` (premultiplied ARGB) blurred in place, close to a Gaussian blur of standard deviation `sigma`

@@ -31,6 +31,17 @@ protected:
     virtual void prepareShown(qreal scale) { Q_UNUSED(scale); }
     // For a change of what the picture shows: prepareShown, if the item is shown.
     void prepareIfShown();
+    // For a value the picture is made from: keeps `value` and, when it is new, asks for the picture
+    // again (made ahead if the item is shown). True when it is new, for the caller's signal.
+    template<typename T> bool setPictureValue(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        prepareIfShown();
+        update();
+        return true;
+    }
     // For a picture drawn in pieces: asked for again at each step of its window's content's scale
     // (ScaledDrawing); while there is one, scaledTransform is the item's transform to the window.
     void followScaledDrawing();
