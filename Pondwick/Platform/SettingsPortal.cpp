@@ -37,6 +37,8 @@ SettingsPortal::SettingsPortal(DesktopPreferences *preferences, QObject *parent)
 
 SettingsPortal::~SettingsPortal()
 {
+    if (m_connecting.joinable())
+        m_connecting.join();
     for (QDBusPendingCallWatcher *watcher : std::as_const(m_pending)) {
         watcher->disconnect(this);
         watcher->waitForFinished();
@@ -49,23 +51,48 @@ SettingsPortal::~SettingsPortal()
 void SettingsPortal::watchSessionPortal()
 {
     m_ownConnection = QStringLiteral("pondwick-settings-portal");
-    watchPortal(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_ownConnection));
+    watchPortalConnecting(
+        [name = m_ownConnection] { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name); });
 }
 
 void SettingsPortal::watchPortal(QDBusConnection connection, const QString &service)
 {
+    if (follow(connection, service))
+        readAll(connection, service);
+}
+
+void SettingsPortal::watchPortalConnecting(std::function<QDBusConnection()> connect, const QString &service)
+{
+    if (m_connecting.joinable())
+        m_connecting.join();
+    // The reads are queued to this object, so none runs once it is gone; it waits for the thread.
+    m_connecting = std::thread([this, connect = std::move(connect), service] {
+        const QDBusConnection connection = connect();
+        if (follow(connection, service))
+            QMetaObject::invokeMethod(
+                this, [this, connection, service] { readAll(connection, service); }, Qt::QueuedConnection);
+    });
+}
+
+bool SettingsPortal::follow(QDBusConnection connection, const QString &service)
+{
     if (!connection.isConnected())
-        return;
+        return false;
     // The slot's argument types are looked up by name, so they must be known before the first call.
     qRegisterMetaType<QDBusVariant>();
     connection.connect(service, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    return true;
+}
+
+void SettingsPortal::readAll(const QDBusConnection &connection, const QString &service)
+{
     read(connection, service, desktopNamespace, animationsKey, QStringLiteral("ReadOne"));
     read(connection, service, appearanceNamespace, colorSchemeKey, QStringLiteral("ReadOne"));
 }
 
-void SettingsPortal::read(QDBusConnection connection, const QString &service, const QString &group,
-                          const QString &key, const QString &method)
+void SettingsPortal::read(QDBusConnection connection, const QString &service, const QString &group, const QString &key,
+                          const QString &method)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, portalPath, settingsInterface, method);
     message << group << key;

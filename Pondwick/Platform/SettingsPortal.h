@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <thread>
+
 namespace Pondwick {
 
 // Reads the desktop's preferences from the settings portal into a DesktopPreferences and follows
@@ -36,6 +39,9 @@ public:
     // Asks the portal on `connection` (the session bus in the program; `service` empty on a
     // connection to the portal itself) and follows its change signal. Returns at once.
     void watchPortal(QDBusConnection connection, const QString &service = portalService);
+    // The same on the connection `connect` makes, on a thread of its own: connecting and matching
+    // the change signal wait on the bus. The questions are asked from this object's thread.
+    void watchPortalConnecting(std::function<QDBusConnection()> connect, const QString &service = portalService);
     // The same on a session-bus connection of its own, which it closes when it goes.
     void watchSessionPortal();
 
@@ -43,6 +49,8 @@ private slots:
     void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
+    bool follow(QDBusConnection connection, const QString &service);
+    void readAll(const QDBusConnection &connection, const QString &service);
     void read(QDBusConnection connection, const QString &service, const QString &group, const QString &key,
               const QString &method);
     void apply(const QString &group, const QString &key, const QVariant &value);
@@ -50,6 +58,7 @@ private:
     DesktopPreferences *m_preferences;
     QList<QDBusPendingCallWatcher *> m_pending;
     QString m_ownConnection;
+    std::thread m_connecting;
 };
 
 } // namespace Pondwick

@@ -2,11 +2,11 @@
 // display: the footer's note, the column's width and the drop hint, the open and close effect with
 // its spring, the search field's labels and the desktop's preferences read from the settings portal.
 
+#include "Window/Kit/SpringEasing.h"
 #include "Window/Panel/FooterPresenter.h"
 #include "Window/Panel/PanelEffects.h"
-#include "Window/SearchField/SearchFieldPresenter.h"
 #include "Window/Panel/SearchPanelPresenter.h"
-#include "Window/Kit/SpringEasing.h"
+#include "Window/SearchField/SearchFieldPresenter.h"
 #include "support/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
@@ -23,7 +23,6 @@ using namespace Pondwick;
 
 using Status = AppModel::SearchStatusKind;
 using Account = AppModel::Account;
-
 
 class SearchPanelRulesTest : public QObject {
     Q_OBJECT
@@ -313,25 +312,32 @@ void SearchPanelRulesTest::desktopPreferences_data()
 {
     using Scheme = DesktopPreferences::ColorScheme;
     QTest::addColumn<bool>("oldPortal");
+    QTest::addColumn<bool>("connecting"); // on a thread of its own, as on the session bus
     QTest::addColumn<QVariant>("animations");
     QTest::addColumn<QVariant>("scheme");
     QTest::addColumn<bool>("reduced");
     QTest::addColumn<Scheme>("expectedScheme");
 
     const QVariant none;
-    QTest::newRow("animations on, dark") << false << QVariant(true) << QVariant(1u) << false << Scheme::Dark;
-    QTest::newRow("animations off, light") << false << QVariant(false) << QVariant(2u) << true << Scheme::Light;
-    QTest::newRow("older portal") << true << QVariant(false) << QVariant(1u) << true << Scheme::Dark;
-    QTest::newRow("nothing set") << false << none << none << false << Scheme::NoPreference;
-    QTest::newRow("unknown scheme") << false << none << QVariant(7u) << false << Scheme::NoPreference;
-    QTest::newRow("scheme of a wrong type") << false << none << QVariant(QStringLiteral("dark")) << false
-                                            << Scheme::NoPreference;
+    QTest::newRow("animations on, dark") << false << false << QVariant(true) << QVariant(1u) << false << Scheme::Dark;
+    QTest::newRow("animations off, light")
+        << false << false << QVariant(false) << QVariant(2u) << true << Scheme::Light;
+    QTest::newRow("older portal") << true << false << QVariant(false) << QVariant(1u) << true << Scheme::Dark;
+    QTest::newRow("nothing set") << false << false << none << none << false << Scheme::NoPreference;
+    QTest::newRow("unknown scheme") << false << false << none << QVariant(7u) << false << Scheme::NoPreference;
+    QTest::newRow("scheme of a wrong type")
+        << false << false << none << QVariant(QStringLiteral("dark")) << false << Scheme::NoPreference;
+    QTest::newRow("connecting, animations off, light")
+        << false << true << QVariant(false) << QVariant(2u) << true << Scheme::Light;
+    QTest::newRow("connecting, older portal")
+        << true << true << QVariant(true) << QVariant(1u) << false << Scheme::Dark;
 }
 
 void SearchPanelRulesTest::desktopPreferences()
 {
     using Scheme = DesktopPreferences::ColorScheme;
     QFETCH(bool, oldPortal);
+    QFETCH(bool, connecting);
     QFETCH(QVariant, animations);
     QFETCH(QVariant, scheme);
     QFETCH(bool, reduced);
@@ -351,7 +357,21 @@ void SearchPanelRulesTest::desktopPreferences()
 
     DesktopPreferences preferences;
     auto reader = std::make_unique<SettingsPortal>(&preferences);
-    reader->watchPortal(peer->client, QString());
+    if (connecting) {
+        const QDBusConnection client = peer->client;
+        const Qt::HANDLE asking = QThread::currentThreadId();
+        std::atomic<Qt::HANDLE> connectedOn = nullptr;
+        reader->watchPortalConnecting(
+            [&connectedOn, client] {
+                connectedOn = QThread::currentThreadId();
+                return client;
+            },
+            QString());
+        QTRY_VERIFY(connectedOn.load());
+        QVERIFY(connectedOn.load() != asking);
+    } else {
+        reader->watchPortal(peer->client, QString());
+    }
     QTRY_COMPARE(portal->reads, oldPortal ? 4 : 2);
     if (reduced)
         QTRY_VERIFY(preferences.reduceMotion());
@@ -384,6 +404,25 @@ void SearchPanelRulesTest::desktopPreferences()
     nobody.watchPortal(QDBusConnection(QStringLiteral("none")));
     QVERIFY(!alone.reduceMotion());
     QCOMPARE(alone.colorScheme(), Scheme::NoPreference);
+
+    // A reader that goes while its connection is being made waits for it; nothing it queued runs,
+    // and the change signal no longer reaches it.
+    PeerSettingsPortal later(QStringLiteral("portal-later-") + QString::fromLatin1(QTest::currentDataTag()), {});
+    QVERIFY(later.isListening());
+    QTRY_VERIFY(later.portal);
+    {
+        SettingsPortal leaving(&alone);
+        leaving.watchPortalConnecting(
+            [client = later.client] {
+                QThread::msleep(50);
+                return client;
+            },
+            QString());
+    }
+    later.portal->change(SettingsPortal::desktopNamespace, SettingsPortal::animationsKey, false);
+    QTest::qWait(50);
+    QCOMPARE(later.portal->reads, 0);
+    QVERIFY(!alone.reduceMotion());
 }
 
 QTEST_GUILESS_MAIN(SearchPanelRulesTest)
