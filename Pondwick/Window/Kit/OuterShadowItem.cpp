@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QQuickWindow>
 
-#include <algorithm>
-
 namespace Pondwick {
 
 namespace {
@@ -86,7 +84,7 @@ struct Plan {
 Plan planOf(const QSizeF &size, qreal radius, qreal margin, qreal scale)
 {
     const QRectF shape = shapeIn(size, margin);
-    const qreal corner = std::clamp<qreal>(radius, 0, std::min(shape.width(), shape.height()) / 2);
+    const qreal corner = RoundedShape::corner(shape.size(), radius);
     const Stretch across(shape.left() + corner + blurReach, shape.right() - corner - blurReach, scale);
     const Stretch down(shape.top() + corner + lowestShadow + blurReach, shape.bottom() - corner - blurReach, scale);
     return {shape, across, down, QSizeF(size.width() - across.dropped, size.height() - down.dropped)};

@@ -7,9 +7,6 @@
 #include <QPainter>
 #include <QQuickWindow>
 
-#include <algorithm>
-#include <cmath>
-
 namespace Pondwick {
 
 namespace {
@@ -88,7 +85,7 @@ Plan planOf(const QSizeF &size, qreal radius, qreal scale)
 std::array<StretchedImage, 2> PanelTint::layers(const QSizeF &size, qreal radius, qreal scale)
 {
     const Plan plan = planOf(size, radius, scale);
-    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    const QSize pixels = RoundedShape::pixelSize(size, scale);
     StretchedImage fill{gradients().get(plan.narrow.width(), plan.narrow.height(), plan.corner, scale),
                         plan.across.repeated, plan.across.skipped};
     if (fill.fullSize() != pixels)

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QQuickWindow>
 
-#include <cmath>
-
 namespace Pondwick {
 
 namespace {
@@ -67,7 +65,7 @@ StretchedImage RoundedFill::pieces(const QSizeF &size, qreal radius, const QColo
     const qreal rgba = color.rgba();
     StretchedImage picture{fills().get(plan.small.width(), plan.small.height(), plan.corner, rgba, scale),
                            plan.across.repeated, plan.across.skipped, plan.down.repeated, plan.down.skipped};
-    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    const QSize pixels = RoundedShape::pixelSize(size, scale);
     if (picture.fullSize() != pixels)
         picture = {fills().get(size.width(), size.height(), plan.corner, rgba, scale)};
     return picture;

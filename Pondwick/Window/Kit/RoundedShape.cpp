@@ -22,10 +22,14 @@ qreal corner(const QSizeF &size, qreal radius)
     return std::clamp<qreal>(radius, 0, std::min(size.width(), size.height()) / 2);
 }
 
+QSize pixelSize(const QSizeF &size, qreal scale)
+{
+    return QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+}
+
 QImage painted(const QSizeF &size, qreal scale, const std::function<void(QPainter &)> &paint)
 {
-    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixelSize(size, scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -14,7 +14,9 @@ namespace Pondwick::RoundedShape {
 QPainterPath path(const QRectF &rect, qreal radius);
 // The corner radius that shape is drawn with.
 qreal corner(const QSizeF &size, qreal radius);
-// A transparent image of `size` points at `scale` device pixels a point, painted (antialiased) in points.
+// The pixels an image of `size` points takes at `scale` device pixels a point (partial ones whole).
+QSize pixelSize(const QSizeF &size, qreal scale);
+// A transparent image of pixelSize, painted (antialiased) in points.
 QImage painted(const QSizeF &size, qreal scale, const std::function<void(QPainter &)> &paint);
 // The same shape's outline as a path `inset` inside its edge, for strokes drawn inside the shape.
 QPainterPath insetPath(const QRectF &rect, qreal radius, qreal inset);
