@@ -20,8 +20,7 @@ AppDelegate::AppDelegate(LinuxServices services, QObject *parent)
 
 AppDelegate::AppDelegate(AppEnvironment environment, LinuxServices &&services, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)), m_services(std::move(services)),
-      m_preferences(std::make_unique<DesktopPreferences>()),
-      m_trayAvailability(std::make_unique<TrayAvailability>(m_services.trayIcons.isAvailable)),
+      m_asksTray(m_services.trayIcons.isAvailable), m_preferences(std::make_unique<DesktopPreferences>()),
       m_statusItem(std::make_unique<StatusItem>(std::move(m_services.trayIcons)))
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -56,6 +55,14 @@ QQmlEngine &AppDelegate::engine()
         QmlFactory::keepOffline(*m_engine);
     }
     return *m_engine;
+}
+
+TrayAvailability &AppDelegate::trayAvailability()
+{
+    // Asking waits on the session bus and the X server; only the settings show the answer.
+    if (!m_trayAvailability)
+        m_trayAvailability = std::make_unique<TrayAvailability>(m_asksTray);
+    return *m_trayAvailability;
 }
 
 AppModel &AppDelegate::model()
@@ -139,7 +146,7 @@ void AppDelegate::openSettings()
         };
         m_settingsWindow = std::make_unique<SettingsWindowController>(
             &settings(), model, std::move(connect), m_environment.settingsStore, m_engine.get(),
-            SettingsWindowController::Desktop{m_preferences.get(), m_trayAvailability.get()});
+            SettingsWindowController::Desktop{m_preferences.get(), &trayAvailability()});
         // The recorder refuses the keys the menus bind.
         if (m_commands)
             m_settingsWindow->setMenu(&m_commands->mainMenu());

@@ -62,7 +62,6 @@ public:
     AboutWindow *aboutWindow() const { return m_aboutWindow.get(); }
     // What the desktop prefers for the windows' look, as the settings portal reports it.
     DesktopPreferences &desktopPreferences() const { return *m_preferences; }
-    TrayAvailability &trayAvailability() const { return *m_trayAvailability; }
     // The search window's context menu while it is open.
     QMenu *contextMenu() const { return m_contextMenu; }
 
@@ -102,9 +101,13 @@ private:
     void loadViews(std::initializer_list<const char *> views);
     // The views' engine, made on first need.
     QQmlEngine &engine();
+    // Whether the desktop shows a tray, watched by the settings; made on first need.
+    TrayAvailability &trayAvailability();
 
     AppEnvironment m_environment;
     LinuxServices m_services; // each part moved out once, when its owner is made
+    // Whether the desktop shows a tray: asked first when something shows the answer (the settings).
+    std::function<bool()> m_asksTray;
     std::unique_ptr<QQmlEngine> m_engine;
     // The search window's view, loading on QML's loader thread from the start until the window is
     // made: its imports load while the rest of the start runs.

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "support/DelegateHarness.h"
+#include "Window/SettingsWindow/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -20,6 +21,7 @@ private slots:
 
     void followsItsSetting();
     void noTrayIsToldOnce();
+    void trayIsAskedOnlyWhereTheAnswerShows();
     void clickTogglesTheWindow();
     void menuShowsTheGlobalShortcut_data();
     void menuShowsTheGlobalShortcut();
@@ -88,6 +90,22 @@ void StatusItemTest::noTrayIsToldOnce()
     QCOMPARE(h->tray->made, 2);
     const QStringList told = log.lines().filter(QStringLiteral("no system tray"));
     QCOMPARE(told.size(), 1);
+}
+
+void StatusItemTest::trayIsAskedOnlyWhereTheAnswerShows()
+{
+    // Asking waits on the session bus and the X server: a launch without the icon asks nothing.
+    h->tray->available = false;
+    QVERIFY(h->launch());
+    QTRY_VERIFY(h->model().panelPresented());
+    QCOMPARE(h->tray->asked, 0);
+
+    // The settings ask, and their note tells of the missing tray once the icon is turned on.
+    h->delegate->openSettings();
+    QVERIFY(h->tray->asked > 0);
+    AppearancePanePresenter *pane = h->delegate->settingsWindow()->appearance();
+    pane->setShowsTrayIcon(true);
+    QVERIFY(pane->showsNoIconNote());
 }
 
 void StatusItemTest::clickTogglesTheWindow()

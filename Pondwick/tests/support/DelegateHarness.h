@@ -18,9 +18,11 @@ namespace Pondwick::Test {
 
 class FakeTrayIcon;
 
-// The system tray: how many icons were made and which one shows now.
+// The system tray: how many icons were made and which one shows now, and how often the program
+// asked whether the desktop shows a tray.
 struct FakeTray {
     bool available = true;
+    int asked = 0;
     int made = 0;
     FakeTrayIcon *shown = nullptr;
 };
@@ -67,7 +69,10 @@ inline TrayIcons fakeTrayIcons(std::shared_ptr<FakeTray> tray)
         [tray](const QIcon &icon, const QString &toolTip) -> std::unique_ptr<TrayIcon> {
             return std::make_unique<FakeTrayIcon>(tray, icon, toolTip);
         },
-        [tray] { return tray->available; },
+        [tray] {
+            ++tray->asked;
+            return tray->available;
+        },
     };
 }
 
