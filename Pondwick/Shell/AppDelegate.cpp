@@ -109,6 +109,8 @@ bool AppDelegate::finishLaunching()
             // Registering the shortcut reads the keyboard's layout from the X server twice (6-9 ms
             // of waiting); the window shows at launch anyway, so that waits for its first frame.
             settings().applyShortcut();
+            // So does the tray icon: showing it asks the desktop over the session bus.
+            updateStatusItem();
             giveWindowsIcon();
             loadViews({"Results/ResultsArea.qml", "Kit/HelpTagBubble.qml", "Menus/ResultMenu.qml"});
         },
@@ -118,7 +120,6 @@ bool AppDelegate::finishLaunching()
         return false;
 
     installCallbacks();
-    updateStatusItem();
     m_panelController->showWhenDue();
     if (!m_filesBeforeLaunch.isEmpty()) {
         m_panelController->show();

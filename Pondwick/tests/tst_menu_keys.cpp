@@ -251,7 +251,7 @@ void MenuKeysTest::menusUnderAFileDialog()
     const QPointer<QFileDialog> watched = dialog;
 
     // Every command but Quit shows off, in the tray menu and in the window's menu.
-    QVERIFY(h->tray->shown);
+    QTRY_VERIFY(h->tray->shown);
     QMenu &trayMenu = h->tray->shown->openMenu();
     QCOMPARE(entries(trayMenu), QStringList({"Search Google Drive\tCtrl+Alt+G (off)", "-", "About Pondwick (off)",
                                              "Settings…\tCtrl+, (off)", "-", "Quit Pondwick\tCtrl+Q"}));

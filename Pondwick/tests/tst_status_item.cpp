@@ -82,9 +82,13 @@ void StatusItemTest::noTrayIsToldOnce()
     h->tray->available = false;
     h->settings().setShowsMenuBarIcon(true);
     LogCapture log("pondwick.settings");
-    // Made at launch all the same: it shows once a tray appears.
-    QVERIFY(h->launch());
-    QVERIFY(icon());
+    // Made once the window has drawn, as showing it asks the desktop over the session bus; made all
+    // the same without a tray: it shows once a tray appears.
+    QVERIFY(h->delegate->finishLaunching());
+    QSignalSpy drawn(h->panel(), &QQuickWindow::frameSwapped);
+    QVERIFY(!icon());
+    QTRY_VERIFY(icon());
+    QVERIFY(!drawn.isEmpty());
     h->settings().setShowsMenuBarIcon(false);
     h->settings().setShowsMenuBarIcon(true);
     QCOMPARE(h->tray->made, 2);
@@ -113,6 +117,7 @@ void StatusItemTest::clickTogglesTheWindow()
     h->settings().setShowsMenuBarIcon(true);
     QVERIFY(h->launch());
     QTRY_VERIFY(h->model().panelPresented());
+    QTRY_VERIFY(icon());
     icon()->click();
     QTRY_VERIFY(!h->panel()->isVisible());
     icon()->click();
@@ -139,6 +144,7 @@ void StatusItemTest::menuShowsTheGlobalShortcut()
 
     h->settings().setShowsMenuBarIcon(true);
     QVERIFY(h->launchSignedOut());
+    QTRY_VERIFY(icon());
     h->settings().setShortcut(shortcut);
     QCOMPARE(entries(icon()->openMenu()),
              QStringList({search, "-", "About Pondwick", "Settings…\tCtrl+,", "-", "Quit Pondwick\tCtrl+Q"}));
@@ -148,6 +154,7 @@ void StatusItemTest::menuIsBuiltAtEachOpening()
 {
     h->settings().setShowsMenuBarIcon(true);
     QVERIFY(h->launch());
+    QTRY_VERIFY(icon());
     QCOMPARE(entries(icon()->openMenu()).first(), QStringLiteral("Search Google Drive\tCtrl+Alt+G"));
     h->settings().setShortcut(GlobalShortcut{40, GlobalShortcut::Modifiers::control});
     QCOMPARE(entries(icon()->openMenu()).first(), QStringLiteral("Search Google Drive\tCtrl+K"));
@@ -158,6 +165,7 @@ void StatusItemTest::menuCommands()
 {
     h->settings().setShowsMenuBarIcon(true);
     QVERIFY(h->launch());
+    QTRY_VERIFY(icon());
     QMenu &menu = icon()->openMenu();
 
     h->delegate->panelController()->hide();
