@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -44,11 +45,12 @@ inline long long statusKiB(const char *field)
 // The resident memory by kind, in KiB, summed over the mappings of /proc/self/smaps: "code" (the
 // program and its libraries), "files" (fonts, caches and other mapped files), "heap" (the main
 // heap), "anonymous" (other private memory: the heaps of other threads, large allocations, stacks,
-// the JavaScript heap) and "shared" (shared memory: the window's image shared with the X server).
+// the JavaScript heap) and "shared" (shared memory: the window's image shared with the X server);
+// then "huge", the part of all of them held in transparent huge pages.
 inline std::vector<std::pair<std::string, long long>> residentByKind()
 {
     std::vector<std::pair<std::string, long long>> kinds{
-        {"code", 0}, {"files", 0}, {"heap", 0}, {"anonymous", 0}, {"shared", 0}};
+        {"code", 0}, {"files", 0}, {"heap", 0}, {"anonymous", 0}, {"shared", 0}, {"huge", 0}};
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -56,6 +58,10 @@ inline std::vector<std::pair<std::string, long long>> residentByKind()
     while (std::getline(smaps, line)) {
         if (line.rfind("Rss:", 0) == 0) {
             kinds[kind].second += std::stoll(line.substr(4));
+            continue;
+        }
+        if (line.rfind("AnonHugePages:", 0) == 0) {
+            kinds[5].second += std::stoll(line.substr(14));
             continue;
         }
         // A mapping's first line: its address range, permissions, offset, device, inode and path.
@@ -156,6 +162,10 @@ inline void reportFirstFrame(QQuickWindow *window, std::function<void(std::funct
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, afterward] {
         QObject::disconnect(*connection);
         std::printf("frame %lld %d %d\n", monotonicNanoseconds(), window->width(), window->height());
+        // Each new page the program touched: on a virtual machine a fault costs several microseconds.
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("faults %ld\n", usage.ru_minflt);
         std::fflush(stdout);
         QTimer::singleShot(1000, qApp, [afterward] {
             // All of it, then the part in anonymous pages (heaps, stacks, images): the rest maps files.

@@ -50,6 +50,7 @@ struct Start {
     std::vector<double> phases;
     // The program's first key: from setting a query to the frame that shows it; 0 when not reported.
     double firstKeyMs = 0;
+    double faults = 0; // the process's page faults up to its first frame
 };
 
 const char *const phaseNames[] = {"main", "application", "window"};
@@ -99,6 +100,8 @@ std::optional<Start> run(const QString &program, const QStringList &arguments)
             start.anonymousMiB = words[2].toDouble() / 1024;
         } else if (words.size() == 3 && words[0] == "firstkey") {
             start.firstKeyMs = double(words[2].toLongLong() - words[1].toLongLong()) / 1e6;
+        } else if (words.size() == 2 && words[0] == "faults") {
+            start.faults = words[1].toDouble();
         } else if (words.size() == 3 && words[0] == "memory") {
             start.kindsMiB.emplace_back(words[1], words[2].toDouble() / 1024);
         }
@@ -151,7 +154,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> ours, theirs, time, oursMemory, theirsMemory, memory, oursAnonymous, theirsAnonymous;
-    std::vector<double> oursPhases[4], theirsPhases[4], firstKeys;
+    std::vector<double> oursPhases[4], theirsPhases[4], firstKeys, oursFaults, theirsFaults;
     std::map<QByteArray, std::pair<std::vector<double>, std::vector<double>>> kinds;
     std::vector<QByteArray> kindOrder;
     for (int pair = 0; pair < pairs; ++pair) {
@@ -179,6 +182,8 @@ int main(int argc, char **argv)
             theirsPhases[i].push_back(other->phases[i]);
         }
         theirsAnonymous.push_back(other->anonymousMiB);
+        oursFaults.push_back(mine->faults);
+        theirsFaults.push_back(other->faults);
         for (const auto &[kind, mib] : mine->kindsMiB) {
             if (!kinds.contains(kind))
                 kindOrder.push_back(kind);
@@ -201,6 +206,8 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < 4; ++i)
         std::printf("%-30s %7.0f ms %7.0f ms %7.2fx\n", steps[i], median(oursPhases[i]), median(theirsPhases[i]),
                     median(oursPhases[i]) / std::max(median(theirsPhases[i]), 0.1));
+    std::printf("%-30s %10.0f %10.0f %7.2fx\n", "  page faults to it", median(oursFaults), median(theirsFaults),
+                median(oursFaults) / std::max(median(theirsFaults), 1.0));
     std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "resident memory 1 s after it", median(oursMemory),
                 median(theirsMemory), median(memory));
     std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", "  of it anonymous (not files)", median(oursAnonymous),
@@ -210,13 +217,18 @@ int main(int argc, char **argv)
                                                        {"files", "  fonts and other files"},
                                                        {"heap", "  main heap"},
                                                        {"anonymous", "  other private memory"},
-                                                       {"shared", "  shared with the X server"}};
+                                                       {"shared", "  shared with the X server"},
+                                                       {"huge", "  in huge pages (of all above)"}};
     for (const QByteArray &kind : kindOrder) {
         const auto &[mine, other] = kinds[kind];
         if (mine.size() != other.size() || mine.empty())
             continue;
-        std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", kindNames.contains(kind) ? kindNames.at(kind) : kind.constData(),
-                    median(mine), median(other), median(mine) / std::max(median(other), 0.1));
+        const char *name = kindNames.contains(kind) ? kindNames.at(kind) : kind.constData();
+        if (median(other) < 0.05) // none: no ratio to give
+            std::printf("%-30s %6.1f MiB %6.1f MiB %8s\n", name, median(mine), median(other), "-");
+        else
+            std::printf("%-30s %6.1f MiB %6.1f MiB %7.2fx\n", name, median(mine), median(other),
+                        median(mine) / median(other));
     }
     // The bare window takes no keys: the first key is held against one frame, as the answer's rows are.
     using Bench::frameMs;

@@ -7,12 +7,49 @@
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 namespace Pondwick::ApplicationSetup {
 
+namespace {
+
+// The launch fills about 10 MiB of new heap, most of it the views' objects that QML's loader thread
+// makes. Page by page that is some 1,500 page faults before the first frame, each several
+// microseconds on a virtual machine. So every thread shares the one heap, the loader thread
+// included, and its next 8 MiB are left to transparent huge pages where the system grants them on
+// request (its usual `madvise` setting): a fault per 2 MiB.
+void prepareHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's allocator keeps heaps of its own
+    constexpr std::size_t warmed = std::size_t(8) << 20;
+    mallopt(M_ARENA_MAX, 1);
+    // Blocks up to that size come from the heap, and a free top that large is kept: the values glibc
+    // picks by itself once it has freed a block of that size, fixed here.
+    mallopt(M_MMAP_THRESHOLD, int(warmed + (std::size_t(1) << 20)));
+    mallopt(M_TRIM_THRESHOLD, int(2 * warmed + (std::size_t(2) << 20)));
+    void *block = std::malloc(warmed);
+    if (!block)
+        return;
+    // Whole pages only; the kernel finds the whole huge pages inside them.
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (std::uintptr_t(block) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(block) + warmed) & ~(page - 1);
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(block);
+#endif
+}
+
+} // namespace
+
 bool beforeApplication()
 {
+    prepareHeap();
     // The global shortcut, placement and activation need X11 (XWayland on a Wayland session).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
