@@ -112,7 +112,7 @@ bool AppDelegate::finishLaunching()
             // So does the tray icon: showing it asks the desktop over the session bus.
             updateStatusItem();
             giveWindowsIcon();
-            loadViews({"Results/ResultsArea.qml", "Kit/HelpTagBubble.qml", "Menus/ResultMenu.qml"});
+            loadViews({"Results/ResultsArea.qml"});
         },
         Qt::QueuedConnection);
     m_commands = std::make_unique<MenuCommands>(&model, std::move(mainMenu), menuHooks(panel));

@@ -113,8 +113,8 @@ private:
     // made: its imports load while the rest of the start runs.
     std::unique_ptr<QQmlComponent> m_viewLoading;
     // Views loading on the loader thread ahead of their first use: the start view while the root
-    // view is made, and those the first key, tooltip or menu bring (with their controls) after
-    // the first frame.
+    // view is made, and the results area the first key brings after the first frame. The controls
+    // module comes only with the first tooltip or menu.
     std::vector<std::unique_ptr<QQmlComponent>> m_laterViews;
     bool m_launched = false;
     bool m_gaveWindowsIcon = false;

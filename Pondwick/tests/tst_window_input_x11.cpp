@@ -98,6 +98,7 @@ private:
     void returnSignsInAfterDisconnect();
     void escapeCancelsSigningInAfterDisconnect();
     void largeViewSignedOutTakesClicksOnlyOnTheCard();
+    void scrollBarByHand();
 
     // ----- The sign-in views
     // The view the window shows when the keys come, reached from the signed-out card.
@@ -321,6 +322,8 @@ void WindowInputX11Test::input_data()
         << Case{Start::startTab, &WindowInputX11Test::escapeCancelsSigningInAfterDisconnect};
     QTest::newRow("large view signed out: a click beside the card")
         << Case{Start::signedOut, &WindowInputX11Test::largeViewSignedOutTakesClicksOnlyOnTheCard};
+    QTest::newRow("results' scroll bar: hover, drag, press beside the thumb, wheel")
+        << Case{Start::results, &WindowInputX11Test::scrollBarByHand};
 }
 
 void WindowInputX11Test::input()
@@ -352,6 +355,51 @@ void WindowInputX11Test::click()
     other->pressButton();
     QTest::qWait(60);
     other->releaseButton();
+}
+
+void WindowInputX11Test::scrollBarByHand()
+{
+    QQuickItem *list = item(QStringLiteral("resultsListView"));
+    QQuickItem *thumb = item(QStringLiteral("scrollThumb"));
+    QVERIFY(list && thumb);
+    QQuickItem *bar = thumb->parentItem();
+    const auto contentY = [&] { return list->property("contentY").toDouble(); };
+    const auto thumbTop = [&] { return thumb->mapToGlobal(QPointF(0, 0)).y(); };
+    const double start = contentY();
+    const std::optional<QString> selection = delegate->model().selection();
+    QCOMPARE(thumb->opacity(), 0.0);
+
+    // Over the thumb it shows; held and moved, it follows the hand and the rows scroll under it.
+    glide(centerOnScreen(*thumb));
+    QTRY_COMPARE_WITH_TIMEOUT(thumb->opacity(), 0.75, patience);
+    const double top = thumbTop();
+    other->pressButton();
+    glide(m_pointer + QPoint(0, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(thumbTop() - (top + 40)) <= 1, patience);
+    QVERIFY(contentY() > start + 40);
+    other->releaseButton();
+    settle();
+    QCOMPARE(thumb->opacity(), 0.75);
+
+    // A press below the thumb brings its end there: at the track's end, the list's end.
+    const QPointF trackEnd = bar->mapToGlobal(QPointF(bar->width() / 2, bar->height() - 1));
+    glide(trackEnd.toPoint());
+    click();
+    QTRY_VERIFY2_WITH_TIMEOUT(list->property("atYEnd").toBool(), qPrintable(QString::number(contentY())), patience);
+
+    // A wheel turned over the bar scrolls the list.
+    const double atEnd = contentY();
+    for (int turn = 0; turn < 3; ++turn) {
+        other->pressButton(4);
+        other->releaseButton(4);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(contentY() < atEnd, patience);
+
+    // Away from the bar, it fades; none of it opened or selected a row.
+    glide(centerOnScreen(*list));
+    QTRY_COMPARE_WITH_TIMEOUT(thumb->opacity(), 0.0, patience);
+    QCOMPARE(delegate->model().selection(), selection);
+    QCOMPARE(m_opened, QList<QUrl>());
 }
 
 void WindowInputX11Test::copyLinkChip()

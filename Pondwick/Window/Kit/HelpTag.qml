@@ -1,8 +1,9 @@
 import QtQuick
 
 // A help tag (tooltip, HelpTagBubble) over its parent item, made only while it shows. The tooltip's
-// type is loaded at the first showing too, with the controls it needs: the window's rows and
-// buttons carry help tags, and loading those controls with them held up the first frame.
+// type loads at the first showing too, on QML's loader thread, with the controls it needs: the
+// window's rows and buttons carry help tags, and loading those controls with them held up the first
+// frame; loading them at once on the window's thread held up the pointer's first hover.
 Item {
     id: help
 
@@ -11,20 +12,31 @@ Item {
 
     readonly property bool showing: help.shown && help.text !== ""
     property var tag: null
+    property Component bubble: null
+
+    // Opens the tag if it is still to show once its type is ready.
+    function openTag() {
+        if (!help.showing || help.tag || !help.bubble || help.bubble.status === Component.Loading)
+            return;
+        if (help.bubble.status !== Component.Ready) {
+            console.warn(help.bubble.errorString());
+            return;
+        }
+        help.tag = help.bubble.createObject(help, {
+            text: Qt.binding(() => help.text)
+        });
+        help.tag.open();
+    }
 
     anchors.fill: parent
 
     onShowingChanged: {
         if (help.showing) {
-            const bubble = Qt.createComponent(Qt.resolvedUrl("HelpTagBubble.qml"));
-            if (bubble.status !== Component.Ready) {
-                console.warn(bubble.errorString());
-                return;
+            if (!help.bubble) {
+                help.bubble = Qt.createComponent(Qt.resolvedUrl("HelpTagBubble.qml"), Component.Asynchronous);
+                help.bubble.statusChanged.connect(help.openTag);
             }
-            help.tag = bubble.createObject(help, {
-                text: Qt.binding(() => help.text)
-            });
-            help.tag.open();
+            help.openTag();
         } else if (help.tag) {
             help.tag.destroy();
             help.tag = null;

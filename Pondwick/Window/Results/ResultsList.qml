@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Pondwick
 
 // The scrolling list of the results area and the Continue tab: one row per result, then the Load
@@ -92,7 +91,10 @@ Item {
         // No rows are built while the list is hidden: a row asks for its folder path when shown.
         model: root.visible ? root.results : null
 
-        ScrollBar.vertical: ScrollBar {}
+        ListScrollBar {
+            parent: list
+            flickable: list
+        }
 
         delegate: ResultRow {
             id: entry

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pondwick
 
@@ -31,8 +30,11 @@ ColumnLayout {
         interactive: presenter.scrolls
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: presenter.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        ListScrollBar {
+            id: scrollBar
+            parent: list
+            flickable: list
+            visible: presenter.scrolls && scrollBar.scrolls
         }
 
         delegate: UploadRow {
