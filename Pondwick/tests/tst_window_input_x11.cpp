@@ -13,6 +13,7 @@
 #include "Drive/GoogleDriveClient.h"
 #include "FakeServices.h"
 #include "Platform/X11Connection.h"
+#include "Window/Panel/PanelTexts.h"
 #include "Window/Panel/SearchPanel.h"
 
 #include <QAccessible>
@@ -99,6 +100,7 @@ private:
     void escapeCancelsSigningInAfterDisconnect();
     void largeViewSignedOutTakesClicksOnlyOnTheCard();
     void scrollBarByHand();
+    void signInButtonsByHand();
 
     // ----- The sign-in views
     // The view the window shows when the keys come, reached from the signed-out card.
@@ -324,6 +326,8 @@ void WindowInputX11Test::input_data()
         << Case{Start::signedOut, &WindowInputX11Test::largeViewSignedOutTakesClicksOnlyOnTheCard};
     QTest::newRow("results' scroll bar: hover, drag, press beside the thumb, wheel")
         << Case{Start::results, &WindowInputX11Test::scrollBarByHand};
+    QTest::newRow("sign-in buttons: hover, double click, cancel")
+        << Case{Start::signedOut, &WindowInputX11Test::signInButtonsByHand};
 }
 
 void WindowInputX11Test::input()
@@ -400,6 +404,62 @@ void WindowInputX11Test::scrollBarByHand()
     QTRY_COMPARE_WITH_TIMEOUT(thumb->opacity(), 0.0, patience);
     QCOMPARE(delegate->model().selection(), selection);
     QCOMPARE(m_opened, QList<QUrl>());
+}
+
+void WindowInputX11Test::signInButtonsByHand()
+{
+    // A shown button of the window by its text; none of the window's shown items is one of Qt Quick
+    // Controls, whose module would then load before the window's first frame.
+    const auto button = [&](const QString &text) -> QQuickItem * {
+        QQuickItem *found = findItem(panel()->rootItem(), [&](const QQuickItem &item) {
+            const QAccessibleInterface *accessible =
+                QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(&item));
+            return item.property("text") == text && isShown(item) && accessible &&
+                   accessible->role() == QAccessible::Button;
+        });
+        const QQuickItem *control = findItem(panel()->rootItem(), [](const QQuickItem &item) {
+            return item.inherits("QQuickControl") && isShown(item);
+        });
+        return control ? nullptr : found;
+    };
+    AppModel &model = delegate->model();
+    QQuickItem *connect = button(PanelTexts::connectAccount());
+    QVERIFY(connect);
+
+    // Hovered, then held: the veil brightens; a double click starts one sign-in.
+    glide(centerOnScreen(*connect));
+    QTRY_VERIFY_WITH_TIMEOUT(connect->property("hovered").toBool(), patience);
+    other->pressButton();
+    QTRY_VERIFY_WITH_TIMEOUT(connect->property("down").toBool(), patience);
+    other->releaseButton();
+    other->pressButton();
+    other->releaseButton();
+    QTRY_COMPARE_WITH_TIMEOUT(m_auth->signIns.size(), 1, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SigningIn, patience);
+    settle();
+    QCOMPARE(m_auth->signIns.size(), 1);
+
+    // The signing-in view's Cancel, pressed and dragged off before the release, does nothing;
+    // double clicked, it cancels, and the second press does not reach what the signed-out view
+    // then shows under it.
+    QQuickItem *cancel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((cancel = button(PanelTexts::cancel())) != nullptr, patience);
+    glide(centerOnScreen(*cancel));
+    other->pressButton();
+    glide(m_pointer + QPoint(0, 80));
+    other->releaseButton();
+    settle();
+    QCOMPARE(model.account(), AppModel::Account::SigningIn);
+    glide(centerOnScreen(*cancel));
+    other->pressButton();
+    other->releaseButton();
+    other->pressButton();
+    other->releaseButton();
+    QTRY_VERIFY_WITH_TIMEOUT(m_auth->events.contains(QStringLiteral("cancelSignIn")), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(model.account(), AppModel::Account::SignedOut, patience);
+    settle();
+    QCOMPARE(model.account(), AppModel::Account::SignedOut);
+    QCOMPARE(m_auth->signIns.size(), 1);
 }
 
 void WindowInputX11Test::copyLinkChip()

@@ -2,6 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQml.Models
+// The controls first, with the desktop's style: a first import naming a style makes it every
+// view's; the menu's own types then come from the basic style, imported after.
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import Pondwick
 

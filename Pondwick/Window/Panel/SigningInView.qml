@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pondwick
 
 // What the window shows while the sign-in runs in the browser. Escape cancels, as the button does,
@@ -27,11 +26,10 @@ FocusScope {
         width: view.width - 64
         spacing: 14
 
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: 32
-            implicitHeight: 32
-            running: visible
+            width: 32
+            height: 32
         }
         Text {
             width: parent.width
