@@ -34,7 +34,8 @@ Item {
         if (help.showing) {
             if (!help.bubble) {
                 help.bubble = Qt.createComponent(Qt.resolvedUrl("HelpTagBubble.qml"), Component.Asynchronous);
-                help.bubble.statusChanged.connect(help.openTag);
+                // Bound to the tag, so that a tag gone before its type loads is not called.
+                help.bubble.statusChanged.connect(help, help.openTag);
             }
             help.openTag();
         } else if (help.tag) {

@@ -39,7 +39,7 @@ Item {
         id: thumb
         objectName: "scrollThumb"
         x: bar.padding
-        y: bar.padding + Math.max(0, Math.min(1, bar.position / (1 - bar.size))) * bar.travel
+        y: bar.padding + (bar.scrolls ? Math.max(0, Math.min(1, bar.position / (1 - bar.size))) * bar.travel : 0)
         width: bar.width - 2 * bar.padding
         height: bar.thumbLength
         radius: width / 2
