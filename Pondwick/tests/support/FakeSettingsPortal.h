@@ -10,7 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
-#include <QTemporaryDir>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -82,12 +82,15 @@ private:
 };
 
 // The fake portal at the other end of a private peer connection, never the desktop's own bus:
-// `client` reaches it once `portal` is there. Readers of the client go before this.
+// `client` reaches it once `portal` is there. Readers of the client go before this. The server
+// listens on an abstract socket: a socket file in a temporary folder is unlinked by D-Bus's own
+// thread as the server goes, racing the folder's removal, which then left the folder behind.
 class PeerSettingsPortal {
 public:
     // `setUp` fills the portal as it is made; `name` names the client connection.
     PeerSettingsPortal(const QString &name, std::function<void(FakeSettingsPortal &)> setUp)
-        : m_name(name), m_server(QStringLiteral("unix:path=") + m_folder.filePath(QStringLiteral("portal")))
+        : m_name(name), m_server(QStringLiteral("unix:abstract=pondwick-test-portal-") +
+                                 QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QObject::connect(&m_server, &QDBusServer::newConnection, &m_server,
                          [this, setUp = std::move(setUp)](const QDBusConnection &connection) {
@@ -105,13 +108,12 @@ public:
     PeerSettingsPortal(const PeerSettingsPortal &) = delete;
     PeerSettingsPortal &operator=(const PeerSettingsPortal &) = delete;
 
-    bool isListening() const { return m_folder.isValid() && m_server.isConnected() && client.isConnected(); }
+    bool isListening() const { return m_server.isConnected() && client.isConnected(); }
 
     std::unique_ptr<FakeSettingsPortal> portal;
     QDBusConnection client{QString()};
 
 private:
-    QTemporaryDir m_folder;
     QString m_name;
     QDBusServer m_server;
 };
